@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Dorvel for Windows and starts it under Wine. On a machine
+# without a display it runs on a virtual one, saves a screenshot and says where.
+set -euo pipefail
+dorvel_root=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
+cd "$dorvel_root"
+bash scripts/install-deps.sh
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORVEL_TESTS=OFF \
+      -DCMAKE_TOOLCHAIN_FILE="$dorvel_root/cmake/mingw-w64.cmake" >/dev/null
+cmake --build build/win -j "$jobs" --target app
+
+source scripts/wine-env.sh
+if [ -n "${DISPLAY:-}" ]; then
+    dorvel_ensure_prefix
+    exec wine build/win/bin/Dorvel.exe "$@"
+fi
+
+trap 'wineserver -k 2>/dev/null || true; dorvel_stop_display' EXIT
+dorvel_ensure_display
+dorvel_ensure_prefix
+wine build/win/bin/Dorvel.exe "$@" &
+app=$!
+shot="$dorvel_root/build/dorvel-screenshot.png"
+for _ in $(seq 60); do
+    sleep 0.5
+    xwininfo -root -tree 2>/dev/null | grep -q '"Dorvel' && break
+done
+sleep 2
+import -window root "$shot"
+echo "No display: Dorvel ran on a virtual one. Screenshot: $shot"
+kill "$app" 2>/dev/null || true

@@ -1,0 +1,99 @@
+#pragma once
+// The result tabs 结果选择夹 of the main window with their two pages: the log 结果框 on
+// "执行结果" and the virtual data list 数据列表框 on "查询数据". All three are children of the
+// owner, the two page units lying over the tab control's page area, so the owner gets their
+// notifications and passes them to OnNotify.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstddef>
+#include <deque>
+#include <string>
+
+#include "app/win/Controls.h"
+#include "app/win/Handles.h"
+
+namespace app {
+
+class ResultStore;
+
+class ResultViews {
+public:
+    static constexpr int kOutcomePage = 0;  // "执行结果"
+    static constexpr int kDataPage = 1;     // "查询数据"
+    // The log keeps at most this many lines and UTF-16 characters; older lines go first.
+    static constexpr std::size_t kMaxLogLines = 2000;
+    static constexpr std::size_t kMaxLogChars = std::size_t{1} << 20;
+    // Column widths are fitted to the caption and this many leading rows.
+    static constexpr std::size_t kWidthSampleRows = 200;
+
+    ResultViews() = default;
+    ResultViews(const ResultViews&) = delete;
+    ResultViews& operator=(const ResultViews&) = delete;
+
+    // Page "执行结果" on show; the log empty; the data list without columns or rows.
+    bool Create(HWND parent, int tabsId, int resultBoxId, int dataListId, int dpi);
+    // The tab control's box in the parent's client coordinates; the pages' units follow it.
+    void Layout(int x, int y, int w, int h);
+    // Rebuilds fonts, tab height and column widths; the owner calls Layout afterwards.
+    void SetDpi(int dpi);
+
+    // A change by the program; hides the other page's units and shows this page's.
+    void ShowPage(int page);
+    int CurrentPage() const { return tabs_.Current(); }
+
+    // Adds a line at the end of the log (line breaks inside it are kept) with the caret and the
+    // view following it; drops the oldest lines beyond the bounds above.
+    void AppendLine(const std::string& utf8);
+    std::string LogText() const { return resultBox_.Text(); }
+
+    // Shows this store's columns and rows (null: nothing). The list never copies cell texts: it
+    // asks the store while painting, so the store must outlive its showing (or be replaced with
+    // ShowStore/ClearData first) and must not lose rows without ShowStore being called again.
+    void ShowStore(const ResultStore* store);
+    // The shown store gained rows: updates the row count, keeping scroll position and selection.
+    void RowsGrew();
+    void ClearData() { ShowStore(nullptr); }
+
+    // For WM_NOTIFY from the tabs, their tooltips or the data list. It checks the sender
+    // itself, so the owner may offer it any notification (handled says whether it was ours).
+    LRESULT OnNotify(const NMHDR& nm, bool& handled);
+    // For WM_CTLCOLORSTATIC/WM_CTLCOLOREDIT: the brush for the result box, null when the
+    // control is not ours.
+    HBRUSH OnCtlColor(HDC dc, HWND control);
+
+    // Puts the selected rows, with the captions first, on the clipboard as tab-separated
+    // text (what Ctrl+C does in the list). False when nothing is selected or the clipboard
+    // could not be written.
+    bool CopySelection();
+
+    HWND Tabs() const { return tabs_.Hwnd(); }
+    HWND ResultBox() const { return resultBox_.Hwnd(); }
+    HWND DataList() const { return dataList_.Hwnd(); }
+
+private:
+    void BuildFonts();
+    void ApplyTabHeight();
+    void FitColumns();
+    void OnGetDispInfo(NMLVDISPINFOW& info) const;
+
+    int dpi_ = 96;
+    win::UniqueFont tabFont_;
+    win::UniqueFont resultFont_;
+    win::UniqueFont listFont_;
+    win::TabControl tabs_;
+    win::Edit resultBox_;
+    win::ListView dataList_;
+    win::ControlColours colours_;
+
+    const ResultStore* store_ = nullptr;
+    std::size_t shownColumns_ = 0;
+    std::size_t fittedRows_ = 0;  // rows the column widths were fitted to
+
+    std::deque<std::size_t> logLines_;  // UTF-16 length of each log line, oldest first
+    std::size_t logChars_ = 0;          // UTF-16 length of the log, separators included
+
+    std::wstring tip_;  // the tab tip being shown; the tooltip reads it after OnNotify returns
+};
+
+}  // namespace app

@@ -1,0 +1,269 @@
+#include "app/SchemaTree.h"
+
+#include <windowsx.h>
+
+#include <cstring>
+#include <utility>
+
+#include "app/Layout.h"
+#include "app/TreeIcons.h"
+#include "app/win/Dpi.h"
+#include "app/win/Text.h"
+
+namespace app {
+namespace {
+
+struct Category {
+    const char* caption;
+    ObjectKind kind;
+    TreeIcon image;
+};
+constexpr Category kCategories[] = {
+    {"表", ObjectKind::kTable, TreeIcon::Table},
+    {"视图", ObjectKind::kView, TreeIcon::View},
+    {"索引", ObjectKind::kIndex, TreeIcon::Index},
+    {"触发器", ObjectKind::kTrigger, TreeIcon::Trigger},
+};
+
+constexpr int kTreeFontHeight = 14;
+constexpr int kSubclassId = 1;
+
+// One picture as the two bitmaps ImageList_Add takes: 32-bit colour with straight alpha, and a
+// mask (set bits transparent) for drawing paths that ignore alpha.
+bool AddPicture(HIMAGELIST list, const IconPixels& img) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = img.size;
+    info.bmiHeader.biHeight = -img.size;  // top-down, like IconPixels
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    win::UniqueBitmap colour(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!colour || !bits) return false;
+    std::memcpy(bits, img.bgra.data(), img.bgra.size());
+
+    // Monochrome bitmap rows are padded to 16 bits.
+    const int stride = (img.size + 15) / 16 * 2;
+    std::vector<BYTE> maskBits(static_cast<std::size_t>(stride) * img.size, 0);
+    for (int y = 0; y < img.size; ++y)
+        for (int x = 0; x < img.size; ++x)
+            if (img.At(x, y)[3] < 128) maskBits[y * stride + x / 8] |= BYTE(0x80 >> (x % 8));
+    win::UniqueBitmap mask(CreateBitmap(img.size, img.size, 1, 1, maskBits.data()));
+    if (!mask) return false;
+    return ImageList_Add(list, colour.Get(), mask.Get()) >= 0;
+}
+
+}  // namespace
+
+SchemaTree::~SchemaTree() {
+    if (tree_ && IsWindow(tree_.Hwnd())) RemoveWindowSubclass(tree_.Hwnd(), SubclassProc, kSubclassId);
+}
+
+bool SchemaTree::Create(HWND parent, int id, int dpi) {
+    dpi_ = dpi;
+    font_ = win::MakeFont(kTreeFontHeight, FW_NORMAL, dpi_);
+    // Hidden until a database is open; no +/- buttons, items open by double-click or keys.
+    constexpr DWORD kStyle = WS_TABSTOP | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+    if (!tree_.Create(parent, id, {}, kStyle, 0, font_.Get())) return false;
+    SetWindowSubclass(tree_.Hwnd(), SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    TreeView_SetTextColor(tree_.Hwnd(), RGB(0, 0, 0));
+    TreeView_SetBkColor(tree_.Hwnd(), RGB(255, 255, 255));
+    BuildImages();
+
+    byProgram_ = true;
+    for (int i = 0; i < kCategoryCount; ++i) {
+        const int image = static_cast<int>(kCategories[i].image);
+        categories_[i] = tree_.Insert(nullptr, kCategories[i].caption, image, image, 0);
+        if (!categories_[i]) {
+            byProgram_ = false;
+            return false;
+        }
+    }
+    // "表" starts open although it has no children yet, so its first objects show at once.
+    TreeView_SetItemState(tree_.Hwnd(), categories_[0], TVIS_EXPANDED, TVIS_EXPANDED);
+    tree_.Select(categories_[0]);
+    byProgram_ = false;
+    return true;
+}
+
+void SchemaTree::SetDpi(int dpi) {
+    if (!tree_ || dpi == dpi_) return;
+    dpi_ = dpi;
+    font_ = win::MakeFont(kTreeFontHeight, FW_NORMAL, dpi_);
+    SendMessageW(tree_.Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), TRUE);
+    BuildImages();
+    TreeView_SetItemHeight(tree_.Hwnd(), -1);  // back to the default for the new font and pictures
+}
+
+void SchemaTree::BuildImages() {
+    const int size = Scale(kTreeIconDesignSize, dpi_);
+    win::UniqueImageList list(ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 6, 4));
+    if (!list) return;
+    ImageList_SetBkColor(list.Get(), RGB(255, 255, 255));
+    for (int i = 0; i < kTreeIconCount; ++i) {
+        if (!AddPicture(list.Get(), DrawTreeIcon(static_cast<TreeIcon>(i), size))) return;
+    }
+    tree_.SetImageList(list.Get());
+    images_ = std::move(list);  // the tree no longer refers to the old list
+}
+
+int SchemaTree::CategoryIndex(HTREEITEM item) const {
+    for (int i = 0; i < kCategoryCount; ++i)
+        if (item && categories_[i] == item) return i;
+    return -1;
+}
+
+std::optional<SchemaTree::Node> SchemaTree::NodeOf(HTREEITEM item) const {
+    if (!item) return std::nullopt;
+    if (const int c = CategoryIndex(item); c >= 0) {
+        return Node{true, kCategories[c].kind, kCategories[c].caption};
+    }
+    const int c = CategoryIndex(tree_.Parent(item));
+    if (c < 0) return std::nullopt;
+    return Node{false, kCategories[c].kind, tree_.ItemText(item)};
+}
+
+std::optional<SchemaTree::Node> SchemaTree::Current() const {
+    if (!tree_) return std::nullopt;
+    return NodeOf(tree_.Selected());
+}
+
+HTREEITEM SchemaTree::FindObject(ObjectKind kind, const std::string& name) const {
+    for (int c = 0; c < kCategoryCount; ++c) {
+        if (kCategories[c].kind != kind) continue;
+        for (HTREEITEM item = tree_.FirstChild(categories_[c]); item; item = tree_.NextSibling(item))
+            if (tree_.ItemText(item) == name) return item;
+    }
+    return nullptr;
+}
+
+bool SchemaTree::SelectObject(ObjectKind kind, const std::string& name) {
+    if (!tree_) return false;
+    const HTREEITEM item = FindObject(kind, name);
+    if (!item) return false;
+    SelectByProgram(item);
+    return true;
+}
+
+void SchemaTree::SelectByProgram(HTREEITEM item) {
+    const bool was = std::exchange(byProgram_, true);
+    tree_.Select(item);
+    byProgram_ = was;
+}
+
+void SchemaTree::List(const std::vector<SchemaObject>& objects) {
+    if (!tree_) return;
+    const std::optional<Node> before = Current();
+    relisting_ = true;
+    byProgram_ = true;
+    // Leave the current item on a category first: deleting the current item would make the tree
+    // pick a neighbour of its own.
+    if (before && !before->isCategory) {
+        for (int c = 0; c < kCategoryCount; ++c)
+            if (kCategories[c].kind == before->kind) tree_.Select(categories_[c]);
+    }
+    SendMessageW(tree_.Hwnd(), WM_SETREDRAW, FALSE, 0);
+    for (int c = 0; c < kCategoryCount; ++c) {
+        if (tree_.FirstChild(categories_[c])) open_[c] = tree_.Expanded(categories_[c]);
+        while (const HTREEITEM child = tree_.FirstChild(categories_[c])) tree_.Delete(child);
+    }
+    for (const SchemaObject& object : objects) {
+        for (int c = 0; c < kCategoryCount; ++c) {
+            if (kCategories[c].kind != object.kind) continue;
+            tree_.Insert(categories_[c], object.name, kObjectImage, kObjectImage,
+                         static_cast<LPARAM>(object.kind));
+        }
+    }
+    for (int c = 0; c < kCategoryCount; ++c) {
+        if (tree_.FirstChild(categories_[c])) {
+            tree_.Expand(categories_[c], open_[c] ? TVE_EXPAND : TVE_COLLAPSE);
+        } else {
+            // An empty category keeps the state it is meant to have for its next objects.
+            TreeView_SetItemState(tree_.Hwnd(), categories_[c], open_[c] ? TVIS_EXPANDED : 0,
+                                  TVIS_EXPANDED);
+        }
+    }
+    SendMessageW(tree_.Hwnd(), WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(tree_.Hwnd(), nullptr, TRUE);
+
+    if (before && !before->isCategory) {
+        if (const HTREEITEM again = FindObject(before->kind, before->name)) tree_.Select(again);
+    }
+    relisting_ = false;
+    byProgram_ = false;
+    if (Current() != before) RaiseCurrentChanged(2);
+}
+
+void SchemaTree::RaiseCurrentChanged(int how) {
+    if (onCurrentChanged) onCurrentChanged(how);
+}
+
+LRESULT SchemaTree::OnNotify(const NMHDR& nm, bool& handled) {
+    handled = false;
+    if (!tree_ || nm.hwndFrom != tree_.Hwnd()) return 0;
+    handled = true;
+    switch (nm.code) {
+    case TVN_SELCHANGEDW: {
+        if (relisting_) return 0;
+        const auto& tv = reinterpret_cast<const NMTREEVIEWW&>(nm);
+        int how = 2;
+        if (!byProgram_ && tv.action == TVC_BYKEYBOARD) how = 0;
+        if (!byProgram_ && tv.action == TVC_BYMOUSE) how = 1;
+        RaiseCurrentChanged(how);
+        return 0;
+    }
+    case TVN_ITEMEXPANDINGW: {
+        const auto& tv = reinterpret_cast<const NMTREEVIEWW&>(nm);
+        const std::optional<Node> node = NodeOf(tv.itemNew.hItem);
+        if (!node) return FALSE;
+        // Only real opening and closing ask; TVE_EXPANDPARTIAL and the like are not the user's.
+        const UINT action = tv.action & (TVE_EXPAND | TVE_COLLAPSE | TVE_TOGGLE);
+        bool allow = true;
+        if (action == TVE_EXPAND && onExpanding) allow = onExpanding(*node);
+        if (action == TVE_COLLAPSE && onCollapsing) allow = onCollapsing(*node);
+        if (action == TVE_TOGGLE) {
+            const bool open = (tv.itemNew.state & TVIS_EXPANDED) != 0;
+            if (open && onCollapsing) allow = onCollapsing(*node);
+            if (!open && onExpanding) allow = onExpanding(*node);
+        }
+        return allow ? FALSE : TRUE;  // TRUE keeps the item as it is
+    }
+    case NM_RCLICK:
+        OnRightClick();
+        return TRUE;  // handled here: no WM_CONTEXTMENU for the same click
+    }
+    handled = false;
+    return 0;
+}
+
+void SchemaTree::OnRightClick() {
+    const HWND hwnd = tree_.Hwnd();
+    UINT flags = 0;
+    const HTREEITEM item = tree_.HitTest(rightDown_, &flags);
+    // Only the picture and the text count: not the indentation, the lines or the space to the
+    // right of the text.
+    if (!item || !(flags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL))) return;
+    if (tree_.Selected() != item) {
+        // The selection's own notification reports 2 through byProgram_.
+        SelectByProgram(item);
+        if (!IsWindow(hwnd)) return;
+    }
+    if (onRightButton) onRightButton();
+}
+
+LRESULT CALLBACK SchemaTree::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                          DWORD_PTR data) {
+    auto* self = reinterpret_cast<SchemaTree*>(data);
+    switch (msg) {
+    case WM_RBUTTONDOWN:
+        self->rightDown_ = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
+        break;
+    }
+    return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+}  // namespace app

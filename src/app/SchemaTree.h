@@ -1,0 +1,100 @@
+#pragma once
+// The tree 数据库内容 of the main window: four category nodes (tables, views, indexes,
+// triggers) with the open database's objects under them. It reports the user's moves through
+// callbacks and opens no menu itself: the owner asks PopupFor which popup fits.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/PopupKind.h"
+#include "app/Session.h"
+#include "app/win/Controls.h"
+#include "app/win/Handles.h"
+
+namespace app {
+
+class SchemaTree {
+public:
+    SchemaTree() = default;
+    SchemaTree(const SchemaTree&) = delete;
+    SchemaTree& operator=(const SchemaTree&) = delete;
+    ~SchemaTree();
+
+    struct Node {
+        bool isCategory = false;
+        ObjectKind kind = ObjectKind::kTable;
+        std::string name;  // the object's name; a category's caption ("表", "视图", …)
+        friend bool operator==(const Node&, const Node&) = default;
+    };
+
+    // Created hidden, holding the four categories with "表" expanded and current.
+    bool Create(HWND parent, int id, int dpi);
+    HWND Hwnd() const { return tree_.Hwnd(); }
+    // Rebuilds the font and the pictures for a new DPI; the owner lays the tree out again.
+    void SetDpi(int dpi);
+    void Show(bool visible) { tree_.Show(visible); }
+
+    // Replaces the object nodes with these, in the given (catalog) order. The categories and
+    // their open or closed state stay. If the current object is still listed it stays current;
+    // otherwise its category becomes current and onCurrentChanged(2) is raised once, after the
+    // listing (never in the middle of it).
+    void List(const std::vector<SchemaObject>& objects);
+    // Removes every object node.
+    void Clear() { List({}); }
+
+    std::optional<Node> Current() const;
+    // Makes the object current as a change by the program (onCurrentChanged(2) when it
+    // changes). False when no such object is listed.
+    bool SelectObject(ObjectKind kind, const std::string& name);
+
+    static PopupKind PopupFor(const Node& node) { return app::PopupFor(node.isCategory, node.kind); }
+
+    // For WM_NOTIFY from this tree (handled says whether it was ours).
+    LRESULT OnNotify(const NMHDR& nm, bool& handled);
+
+    // 0 by the keyboard, 1 by the mouse, 2 otherwise (by the program or the right-button
+    // selection).
+    std::function<void(int how)> onCurrentChanged;
+    // Before an item with children opens or closes; false keeps its state.
+    std::function<bool(const Node&)> onExpanding;
+    std::function<bool(const Node&)> onCollapsing;
+    // After a right click on an item's picture or text has made it current.
+    std::function<void()> onRightButton;
+
+private:
+    static constexpr int kCategoryCount = 4;
+    static constexpr int kObjectImage = 4;
+
+    void BuildImages();
+    std::optional<Node> NodeOf(HTREEITEM item) const;
+    int CategoryIndex(HTREEITEM item) const;  // -1 for an object node or none
+    HTREEITEM FindObject(ObjectKind kind, const std::string& name) const;
+    void SelectByProgram(HTREEITEM item);
+    void RaiseCurrentChanged(int how);
+    void OnRightClick();
+    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                                         DWORD_PTR data);
+
+    int dpi_ = 96;
+    win::UniqueFont font_;
+    win::UniqueImageList images_;
+    win::TreeView tree_;
+    std::array<HTREEITEM, kCategoryCount> categories_{};
+    // Whether each category is meant to be open; kept across listings that empty it, since a
+    // tree item without children has no open state of its own.
+    std::array<bool, kCategoryCount> open_{true, false, false, false};
+    // Where the right button last went down, in tree coordinates; NM_RCLICK comes later and
+    // carries no position.
+    POINT rightDown_{};
+    // Set while the tree is changed by the program, so that the selection notifications it
+    // causes report 2 (or are held back while relisting).
+    bool byProgram_ = false;
+    bool relisting_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,22 @@
+# Main window shell. Portable files go to core (tested natively), Win32 files to ui.
+list(APPEND DORVEL_CORE_SOURCES
+    src/app/TreeIcons.cpp
+    src/app/CopyText.cpp
+    src/app/ShadowFade.cpp
+    src/app/ResultStore.cpp
+    src/app/Session.cpp
+    src/app/SqlRunner.cpp
+    src/app/DropText.cpp
+)
+list(APPEND DORVEL_UI_SOURCES
+    src/app/win/Text.cpp
+    src/app/win/Window.cpp
+    src/app/win/Dpi.cpp
+    src/app/win/Controls.cpp
+    src/app/win/DroppedFiles.cpp
+    src/app/win/MessageLoop.cpp
+    src/app/MessageBoxErrorSink.cpp
+    src/app/WindowShadow.cpp
+    src/app/SchemaTree.cpp
+    src/app/ResultViews.cpp
+)

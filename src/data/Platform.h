@@ -1,0 +1,30 @@
+#pragma once
+// What differs between Windows and the native test build: where the program lives and how a
+// file name is appended to a directory.
+#include <string>
+
+namespace data {
+
+// The directory of the running executable, UTF-8, without a trailing separator.
+std::string ProgramDirectory();
+
+// The SQLite library's file name with its leading separator: "\sqlite3.dll" on Windows.
+const char* SqliteLibraryFile();
+
+// The configuration database's file name with its leading separator: "\Dorvel.db" on Windows.
+const char* ConfigFile();
+
+// The path separator: "\" on Windows.
+char PathSeparator();
+
+// True when the name holds a directory part or a drive ("C:db.sqlite", "..\x", "/tmp/x").
+bool HasDirectory(const std::string& name);
+
+// Whether a file or directory exists at the UTF-8 path.
+bool PathExists(const std::string& path);
+bool IsDirectory(const std::string& path);
+
+// An absolute form of the path, resolved against the working directory.
+std::string FullPath(const std::string& path);
+
+}  // namespace data

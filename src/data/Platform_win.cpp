@@ -1,0 +1,67 @@
+#include <string>
+
+#include "data/Platform.h"
+#include "data/WideText_win.h"
+
+namespace data {
+
+std::string ProgramDirectory() {
+    // GetModuleFileNameW truncates silently and only says so through the returned length, so
+    // grow the buffer until the name fits (long paths exceed MAX_PATH).
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) return {};
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    const std::size_t slash = buffer.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return {};
+    return detail::Narrow(std::wstring_view(buffer).substr(0, slash));
+}
+
+const char* SqliteLibraryFile() {
+    return "\\sqlite3.dll";
+}
+
+const char* ConfigFile() {
+    return "\\Dorvel.db";
+}
+
+char PathSeparator() {
+    return '\\';
+}
+
+bool HasDirectory(const std::string& name) {
+    if (name.find_first_of("\\/") != std::string::npos) return true;
+    return name.size() >= 2 && name[1] == ':' &&
+           ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+}
+
+bool PathExists(const std::string& path) {
+    return !path.empty() &&
+           GetFileAttributesW(detail::Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsDirectory(const std::string& path) {
+    if (path.empty()) return false;
+    const DWORD attributes = GetFileAttributesW(detail::Widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::string FullPath(const std::string& path) {
+    const std::wstring wide = detail::Widen(path.empty() ? std::string(".") : path);
+    const DWORD need = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (need == 0) return path;
+    std::wstring full(need, L'\0');
+    const DWORD n = GetFullPathNameW(wide.c_str(), need, full.data(), nullptr);
+    if (n == 0 || n >= need) return path;
+    full.resize(n);
+    return detail::Narrow(full);
+}
+
+}  // namespace data

@@ -1,0 +1,176 @@
+#pragma once
+// The connection object: loads the SQLite shared library from the program directory at run time
+// and wraps one database connection on it. Every database access of the program goes through
+// one of these. Texts are UTF-8 at this interface. Operations give SQLite's result codes
+// unchanged (0 SQLITE_OK, 100 SQLITE_ROW, 101 SQLITE_DONE); when the library could not be
+// loaded they give kNotLoaded and LoadError() says why.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sqlite3.h>
+
+namespace data {
+
+class DynamicLibrary;
+class SqliteLibrary;
+
+// Result code of every operation when the library or a required entry point is missing.
+// SQLITE_ERROR, so that a caller that only tells success from failure needs nothing special.
+inline constexpr int kNotLoaded = SQLITE_ERROR;
+// Result code of rekey when the loaded library was built without encryption support.
+inline constexpr int kNotAvailable = SQLITE_MISUSE;
+
+// A prepared statement, owned by the caller. Finalized by Finalize() or on destruction, and by
+// the connection's Close() if still alive then, so a connection always closes cleanly.
+class Statement {
+public:
+    Statement() = default;
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    explicit operator bool() const { return stmt_ != nullptr; }
+    sqlite3_stmt* Raw() const { return stmt_; }  // for the data layer only
+
+private:
+    friend class SqliteLibrary;
+    void Release();  // finalizes, if alive
+    SqliteLibrary* lib_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+class SqliteLibrary {
+public:
+    // Loads programDirectory + SqliteLibraryFile(). The directory has no trailing separator.
+    explicit SqliteLibrary(const std::string& programDirectory);
+    ~SqliteLibrary();
+    SqliteLibrary(const SqliteLibrary&) = delete;
+    SqliteLibrary& operator=(const SqliteLibrary&) = delete;
+
+    bool Loaded() const { return loaded_; }
+    const std::string& LibraryPath() const { return libraryPath_; }
+    const std::string& LoadError() const { return loadError_; }  // empty when loaded
+
+    // Connection. Open closes nothing: call Close first. create=false refuses a missing file.
+    // ":memory:" opens a private in-memory database.
+    int Open(const std::string& utf8Path, bool create = true);
+    int Close();
+    bool IsOpen() const { return db_ != nullptr; }
+    int Vacuum();
+
+    // Statements. *tailOffset receives the byte offset in sql where the first statement ended.
+    // A text with only blanks or comments gives SQLITE_OK and an empty statement.
+    int Prepare(std::string_view sql, Statement& out, std::size_t* tailOffset = nullptr);
+    int Step(Statement& stmt);
+    int Reset(Statement& stmt);
+    int Finalize(Statement& stmt);
+
+    // Runs sql after replacing each "?" in order by the next argument as a quoted literal.
+    int Execute(const std::string& sql, const std::vector<std::string>& args);
+    // Runs one or more statements for their effect; *errorText receives SQLite's error text.
+    int Exec(const std::string& sql, std::string* errorText = nullptr);
+
+    // Columns count from 0. ColumnText gives nullopt for NULL, so NULL and '' stay apart.
+    std::optional<std::string> ColumnText(const Statement& stmt, int col) const;
+    double ColumnDouble(const Statement& stmt, int col) const;
+    std::int64_t ColumnInt64(const Statement& stmt, int col) const;
+    int ColumnInt(const Statement& stmt, int col) const;
+    std::vector<std::uint8_t> ColumnBlob(const Statement& stmt, int col) const;
+    int ColumnBytes(const Statement& stmt, int col) const;
+    int ColumnCount(const Statement& stmt) const;
+    std::string ColumnName(const Statement& stmt, int col) const;
+    std::string ColumnDeclType(const Statement& stmt, int col) const;  // "" for an expression
+    int DataCount(const Statement& stmt) const;
+    std::string Sql(const Statement& stmt) const;
+
+    int Changes() const;
+    int ErrorCode() const;
+    std::string ErrorMessage() const;
+    std::string LibVersion() const;
+    int BusyTimeout(int milliseconds);
+    void Interrupt();
+    int Rekey(const void* key, int length);  // kNotAvailable without encryption support
+    bool TableExists(const std::string& tableName);
+    int Begin();
+    int Commit();
+    int Rollback();
+
+    // Optional entry points; each says whether the loaded library has it.
+    bool HasColumnType() const { return columnType_ != nullptr; }
+    // SQLITE_INTEGER .. SQLITE_NULL; without the entry point only SQLITE_NULL or SQLITE_TEXT.
+    int ColumnType(const Statement& stmt, int col) const;
+    bool HasAutocommit() const { return getAutocommit_ != nullptr; }
+    bool InTransaction() const;        // an explicit transaction is open
+    bool HasPendingWrites() const;     // the open transaction has written something
+    // False when unknown (entry point missing, no statement), so callers treat it as writing.
+    bool StatementReadOnly(const Statement& stmt) const;
+    // Calls progress every `instructions` virtual-machine steps while a statement runs; a
+    // non-zero return interrupts it. An empty function removes the handler. Applies to the open
+    // connection only: set it again after the next Open.
+    using ProgressFn = int (*)(void* context);
+    void SetProgressHandler(int instructions, ProgressFn progress, void* context);
+
+private:
+    friend class Statement;
+    void Forget(Statement* stmt);
+    void Adopt(Statement* stmt);
+    int RunSimple(const char* sql);
+    // Failures found before SQLite is called, and a failed open whose handle is gone: what
+    // ErrorCode/ErrorMessage give until the next call into SQLite.
+    int Fail(int code, std::string message);
+    void ClearOwnError() { ownError_ = false; }
+
+    std::unique_ptr<DynamicLibrary> lib_;
+    std::string libraryPath_;
+    std::string loadError_;
+    bool loaded_ = false;
+    sqlite3* db_ = nullptr;
+    std::set<Statement*> live_;  // prepared and not finalized; finalized before close
+    bool ownError_ = false;
+    int ownErrorCode_ = 0;
+    std::string ownErrorMessage_;
+
+    // Required entry points.
+    decltype(&sqlite3_open_v2) openV2_ = nullptr;
+    decltype(&sqlite3_close) close_ = nullptr;
+    decltype(&sqlite3_finalize) finalize_ = nullptr;
+    decltype(&sqlite3_prepare_v2) prepareV2_ = nullptr;
+    decltype(&sqlite3_step) step_ = nullptr;
+    decltype(&sqlite3_column_text) columnText_ = nullptr;
+    decltype(&sqlite3_column_double) columnDouble_ = nullptr;
+    decltype(&sqlite3_column_int64) columnInt64_ = nullptr;
+    decltype(&sqlite3_column_int) columnInt_ = nullptr;
+    decltype(&sqlite3_column_blob) columnBlob_ = nullptr;
+    decltype(&sqlite3_column_bytes) columnBytes_ = nullptr;
+    decltype(&sqlite3_column_count) columnCount_ = nullptr;
+    decltype(&sqlite3_changes) changes_ = nullptr;
+    decltype(&sqlite3_libversion) libversion_ = nullptr;
+    decltype(&sqlite3_sql) sql_ = nullptr;
+    decltype(&sqlite3_interrupt) interrupt_ = nullptr;
+    decltype(&sqlite3_exec) exec_ = nullptr;
+    decltype(&sqlite3_free) free_ = nullptr;
+    decltype(&sqlite3_busy_timeout) busyTimeout_ = nullptr;
+    decltype(&sqlite3_errcode) errcode_ = nullptr;
+    decltype(&sqlite3_errmsg) errmsg_ = nullptr;
+    decltype(&sqlite3_column_decltype) columnDecltype_ = nullptr;
+    decltype(&sqlite3_column_name) columnName_ = nullptr;
+    decltype(&sqlite3_reset) reset_ = nullptr;
+    decltype(&sqlite3_data_count) dataCount_ = nullptr;
+    // Only in builds with encryption support.
+    int (*rekey_)(sqlite3*, const void*, int) = nullptr;
+    // Optional.
+    decltype(&sqlite3_column_type) columnType_ = nullptr;
+    decltype(&sqlite3_get_autocommit) getAutocommit_ = nullptr;
+    decltype(&sqlite3_txn_state) txnState_ = nullptr;
+    decltype(&sqlite3_stmt_readonly) stmtReadonly_ = nullptr;
+    decltype(&sqlite3_progress_handler) progressHandler_ = nullptr;
+};
+
+}  // namespace data

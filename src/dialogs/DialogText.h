@@ -1,0 +1,76 @@
+#pragma once
+// User-visible texts of the four dialogs, grouped by dialog. They sit beside the dialogs rather
+// than in app/ so that dialogs do not depend on the main window's folder.
+namespace text {
+
+// Connect dialog.
+inline constexpr const char* kConnectCaption = "连接数据库";
+inline constexpr const char* kConnectNotice =
+    "输入SQLite文件名，数据库不存在则创建。注意：创建的数据库和读取的数据库默认在软件的运行目录。";
+inline constexpr const char* kConnectNameLabel = "数据库名：";
+inline constexpr const char* kConnectButton = "连接";
+inline constexpr const char* kConnectFailed = "数据库连接失败！";
+inline constexpr const char* kConnectEmptyName = "请输入数据库文件名！";
+
+// Create-table dialog. The caption ends in one blank.
+inline constexpr const char* kCreateTableCaption = "创建数据表 ";
+inline constexpr const char* kTableNameLabel = "表名：";
+inline constexpr const char* kCreateButton = "创建";
+inline constexpr const char* kFieldNameLabel = "字段名：";
+inline constexpr const char* kTypeLabel = "类型：";
+inline constexpr const char* kLengthLabel = "长度：";
+inline constexpr const char* kDefaultLabel = "默认值：";
+inline constexpr const char* kPrimaryKeyBox = "主键";
+inline constexpr const char* kNotNullBox = "非空";
+inline constexpr const char* kAutoIncrementBox = "自增";
+inline constexpr const char* kDeleteButton = "删除";
+inline constexpr const char* kSaveButton = "保存";
+inline constexpr const char* kColumnFieldName = "字段名";
+inline constexpr const char* kColumnType = "类型";
+inline constexpr const char* kColumnLength = "长度";
+inline constexpr const char* kColumnDefault = "默认值";
+inline constexpr const char* kColumnPrimaryKey = "主键";
+inline constexpr const char* kColumnNotNull = "非空";
+inline constexpr const char* kColumnAutoIncrement = "自增";
+inline constexpr const char* kMarkSet = "√";
+inline constexpr const char* kMarkCleared = "×";
+inline constexpr const char* kTableNameEmpty = "表名不能为空";
+inline constexpr const char* kNoFields = "无字段信息";
+inline constexpr const char* kFieldNameEmpty = "字段名不能为空！";
+inline constexpr const char* kFieldAdded = "增加成功";
+inline constexpr const char* kFieldModified = "修改成功";
+inline constexpr const char* kNoFieldToDelete = "无要删除的字段！";
+inline constexpr const char* kFieldDeleted = "删除成功";
+// Our own additions: a typed type or length that would break the statement open.
+inline constexpr const char* kBadTypeName = "类型只能包含字母、数字、下划线和空格！";
+inline constexpr const char* kBadLength = "长度必须是整数！";
+
+// Create-index dialog.
+inline constexpr const char* kCreateIndexCaption = "创建索引";
+inline constexpr const char* kIndexTableLabel = "表：";
+inline constexpr const char* kIndexColumnLabel = "字段：";
+inline constexpr const char* kIndexNameLabel = "索引名：";
+inline constexpr const char* kIndexNoTable = "请选择表！";
+inline constexpr const char* kIndexNoColumn = "请选择字段！";
+inline constexpr const char* kIndexNameEmpty = "索引名不能为空！";
+
+// Create-trigger dialog.
+inline constexpr const char* kCreateTriggerCaption = "创建触发器";
+inline constexpr const char* kTriggerNameLabel = "触发器名：";
+inline constexpr const char* kWhenTableLabel = "当表";
+inline constexpr const char* kEventInsert = "添加";
+inline constexpr const char* kEventUpdate = "修改";
+inline constexpr const char* kEventDelete = "删除";
+inline constexpr const char* kTimingBefore = "之前";
+inline constexpr const char* kTimingAfter = "之后";
+inline constexpr const char* kExecuteSqlLabel = "执行SQL：";
+inline constexpr const char* kTriggerNameEmpty = "触发器名不能为空！";
+inline constexpr const char* kTriggerBodyEmpty = "没有要执行的SQL！";
+inline constexpr const char* kTriggerNoTable = "请选择表！";
+inline constexpr const char* kTriggerColumnIgnored = "只有“修改”可以指定字段，已忽略字段";
+
+// Shared: SQLite's refusal, shown as "错误码：" code "，" message.
+inline constexpr const char* kSqliteErrorCode = "错误码：";
+inline constexpr const char* kSqliteErrorSeparator = "，";
+
+}  // namespace text

@@ -1,0 +1,180 @@
+#include "dialogs/EditFilters.h"
+
+#include <commctrl.h>
+
+#include <memory>
+#include <utility>
+
+#include "app/win/Handles.h"
+#include "app/win/Text.h"
+#include "dialogs/TextFilters.h"
+
+namespace dialogs {
+namespace {
+
+enum SubclassId : UINT_PTR { kKeyReleasedId = 1, kTextFilterId, kOneLineId };
+
+// Installs proc with a heap state that the proc deletes at WM_NCDESTROY.
+template <class State>
+bool Install(HWND hwnd, SUBCLASSPROC proc, UINT_PTR id, std::unique_ptr<State> state) {
+    if (!hwnd || !SetWindowSubclass(hwnd, proc, id, reinterpret_cast<DWORD_PTR>(state.get()))) {
+        return false;
+    }
+    state.release();
+    return true;
+}
+
+template <class State>
+void Uninstall(HWND hwnd, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR ref) {
+    RemoveWindowSubclass(hwnd, proc, id);
+    delete reinterpret_cast<State*>(ref);
+}
+
+unsigned HeldModifiers() {
+    unsigned bits = 0;
+    if (GetKeyState(VK_CONTROL) < 0) bits |= kModCtrl;
+    if (GetKeyState(VK_SHIFT) < 0) bits |= kModShift;
+    if (GetKeyState(VK_MENU) < 0) bits |= kModAlt;
+    return bits;
+}
+
+std::wstring ClipboardText(HWND owner) {
+    std::wstring text;
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner)) return text;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+// Printable characters and line breaks are judged; the other control characters (Backspace,
+// Ctrl+C/V/X/Z) are editing keys, and surrogate halves are parts of a character.
+bool IsJudged(WPARAM ch) {
+    if (ch >= 0xD800 && ch <= 0xDFFF) return false;
+    return ch >= 0x20 || ch == L'\r' || ch == L'\n';
+}
+
+struct KeyReleasedState {
+    KeyReleasedFn handler;
+};
+
+LRESULT CALLBACK KeyReleasedProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                                 DWORD_PTR ref) {
+    auto* state = reinterpret_cast<KeyReleasedState*>(ref);
+    switch (msg) {
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+        if (!state->handler) break;
+        // The handler may close the dialog and so destroy this edit and the state with it.
+        const KeyReleasedFn handler = state->handler;
+        const bool passOn = handler(static_cast<unsigned>(wp), HeldModifiers());
+        if (!IsWindow(hwnd)) return 0;
+        if (!passOn) return 0;
+        break;
+    }
+    case WM_NCDESTROY:
+        Uninstall<KeyReleasedState>(hwnd, KeyReleasedProc, id, ref);
+        break;
+    }
+    return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK TextFilterProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                                DWORD_PTR ref) {
+    auto* filter = reinterpret_cast<TextFilter*>(ref);
+    switch (msg) {
+    case WM_CHAR:
+        if (IsJudged(wp) && filter->acceptTyped &&
+            !filter->acceptTyped(static_cast<char32_t>(wp))) {
+            return 0;
+        }
+        break;
+    case WM_PASTE:
+        if (filter->pasted) {
+            if (GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_READONLY) return 0;
+            const std::wstring text = win::Widen(filter->pasted(win::Narrow(ClipboardText(hwnd))));
+            SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+            return 0;
+        }
+        break;
+    case WM_NCDESTROY:
+        Uninstall<TextFilter>(hwnd, TextFilterProc, id, ref);
+        break;
+    }
+    return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+void CentreOneLine(HWND hwnd) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    int lineHeight = 0;
+    {
+        const win::WindowDc dc(hwnd);
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+        const win::SelectedObject selected(dc.Get(), font ? static_cast<HGDIOBJ>(font)
+                                                          : GetStockObject(SYSTEM_FONT));
+        TEXTMETRICW tm{};
+        GetTextMetricsW(dc.Get(), &tm);
+        lineHeight = tm.tmHeight;
+    }
+    // Keep the edit's own side margins; move only the top and bottom.
+    RECT rc{};
+    SendMessageW(hwnd, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rc));
+    const int height = client.bottom - client.top;
+    rc.top = client.top + (height > lineHeight ? (height - lineHeight) / 2 : 0);
+    rc.bottom = rc.top + lineHeight;
+    SendMessageW(hwnd, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&rc));
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+LRESULT CALLBACK OneLineProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                             DWORD_PTR ref) {
+    switch (msg) {
+    case WM_GETDLGCODE: {
+        // A multi-line edit asks for every key; a one-line box lets the dialog have Tab,
+        // Enter and Esc, which also keeps the edit from posting WM_CLOSE on Esc.
+        const LRESULT code = DefSubclassProc(hwnd, msg, wp, lp);
+        return code & ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
+    }
+    case WM_SIZE:
+    case WM_SETFONT: {
+        // The edit resets its formatting rectangle on both.
+        const LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
+        CentreOneLine(hwnd);
+        return result;
+    }
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(hwnd, OneLineProc, id);
+        break;
+    }
+    (void)ref;
+    return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+bool AttachKeyReleased(HWND edit, KeyReleasedFn handler) {
+    auto state = std::make_unique<KeyReleasedState>();
+    state->handler = std::move(handler);
+    return Install(edit, KeyReleasedProc, kKeyReleasedId, std::move(state));
+}
+
+bool AttachTextFilter(HWND edit, TextFilter filter) {
+    return Install(edit, TextFilterProc, kTextFilterId,
+                   std::make_unique<TextFilter>(std::move(filter)));
+}
+
+bool MakeOneLineBox(HWND edit) {
+    const bool filtered =
+        AttachTextFilter(edit, {[](char32_t c) { return !IsLineBreak(c); },
+                                [](std::string_view text) { return JoinLines(text); }});
+    if (!filtered || !SetWindowSubclass(edit, OneLineProc, kOneLineId, 0)) return false;
+    CentreOneLine(edit);
+    return true;
+}
+
+}  // namespace dialogs

@@ -1,0 +1,293 @@
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "UiTest.h"
+#include "UnitHost.h"
+#include "app/ResultStore.h"
+#include "app/ResultViews.h"
+#include "app/win/Text.h"
+
+namespace {
+
+using app::CellKind;
+using app::ResultViews;
+
+constexpr int kTabsId = 200, kResultBoxId = 201, kDataListId = 202;
+
+class ResultViewsTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ASSERT_TRUE(host_.Create(700, 500));
+        host_.onNotify = [this](const NMHDR& nm, bool& handled) {
+            codes_.push_back(nm.code);
+            return views_.OnNotify(nm, handled);
+        };
+        host_.onCtlColor = [this](HDC dc, HWND control) { return views_.OnCtlColor(dc, control); };
+        ASSERT_TRUE(views_.Create(host_.Hwnd(), kTabsId, kResultBoxId, kDataListId, 96));
+        views_.Layout(0, 0, 582, 300);
+    }
+    void TearDown() override {
+        host_.Destroy();
+        UiTest::TearDown();
+    }
+
+    // 3 columns, rows "1".."n" in the first, a NULL in the third column of every even row.
+    void FillStore(int rows, int from = 0) {
+        if (from == 0) store_.Reset({"id", "姓名", "备注"});
+        for (int i = from; i < from + rows; ++i) {
+            store_.Append(CellKind::kInteger, std::to_string(i + 1));
+            store_.Append(CellKind::kText, "名" + std::to_string(i + 1));
+            if (i % 2 == 0) {
+                store_.Append(CellKind::kNull, {});
+            } else {
+                store_.Append(CellKind::kText, "");
+            }
+        }
+    }
+    std::string CellShown(int row, int col) const {
+        wchar_t buffer[512] = {};
+        ListView_GetItemText(views_.DataList(), row, col, buffer, static_cast<int>(std::size(buffer)));
+        return win::Narrow(buffer);
+    }
+    POINT RowPoint(int row) const {
+        RECT rc{};
+        EXPECT_TRUE(ListView_GetItemRect(views_.DataList(), row, &rc, LVIR_LABEL));
+        return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    }
+    std::string ClipboardText() {
+        std::string text;
+        if (!OpenClipboard(nullptr)) return "<clipboard busy>";
+        if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+                text = win::Narrow(wide);
+                GlobalUnlock(data);
+            }
+        }
+        CloseClipboard();
+        return text;
+    }
+
+    UnitHost host_;
+    ResultViews views_;
+    app::ResultStore store_;
+    std::vector<UINT> codes_;
+};
+
+TEST_F(ResultViewsTest, StartsOnTheOutcomePageWithUnitsStyledAsDesigned) {
+    const HWND tabs = views_.Tabs(), box = views_.ResultBox(), list = views_.DataList();
+    ASSERT_EQ(TabCtrl_GetItemCount(tabs), 2);
+    wchar_t caption[64] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = caption;
+    item.cchTextMax = static_cast<int>(std::size(caption));
+    ASSERT_TRUE(TabCtrl_GetItem(tabs, 0, &item));
+    EXPECT_EQ(win::Narrow(caption), "执行结果");
+    ASSERT_TRUE(TabCtrl_GetItem(tabs, 1, &item));
+    EXPECT_EQ(win::Narrow(caption), "查询数据");
+    EXPECT_EQ(views_.CurrentPage(), 0);
+    EXPECT_TRUE(IsWindowVisible(box));
+    EXPECT_FALSE(IsWindowVisible(list));
+    EXPECT_FALSE(GetWindowLongPtrW(tabs, GWL_STYLE) & WS_TABSTOP);
+
+    const LONG_PTR boxStyle = GetWindowLongPtrW(box, GWL_STYLE);
+    EXPECT_TRUE(boxStyle & ES_MULTILINE);
+    EXPECT_TRUE(boxStyle & ES_READONLY);
+    EXPECT_TRUE(boxStyle & WS_TABSTOP);
+    EXPECT_FALSE(boxStyle & (ES_AUTOHSCROLL | WS_HSCROLL | WS_VSCROLL | ES_NOHIDESEL | WS_BORDER));
+    EXPECT_EQ(views_.LogText(), "");
+    // Black on white although read-only edits ask for the dialog colours.
+    {
+        const HDC dc = GetDC(box);
+        EXPECT_NE(views_.OnCtlColor(dc, box), nullptr);
+        EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 0));
+        EXPECT_EQ(GetBkColor(dc), RGB(255, 255, 255));
+        EXPECT_EQ(views_.OnCtlColor(dc, tabs), nullptr);
+        ReleaseDC(box, dc);
+    }
+
+    const LONG_PTR listStyle = GetWindowLongPtrW(list, GWL_STYLE);
+    EXPECT_TRUE(listStyle & LVS_OWNERDATA);
+    EXPECT_EQ(listStyle & LVS_TYPEMASK, LVS_REPORT);
+    EXPECT_TRUE(listStyle & LVS_NOSORTHEADER);
+    EXPECT_TRUE(listStyle & WS_TABSTOP);
+    EXPECT_FALSE(listStyle & (LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_NOCOLUMNHEADER | WS_BORDER));
+    EXPECT_FALSE(GetWindowLongPtrW(list, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    const DWORD ex = ListView_GetExtendedListViewStyle(list);
+    EXPECT_TRUE(ex & LVS_EX_FULLROWSELECT);
+    EXPECT_FALSE(ex & (LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES));
+    EXPECT_EQ(ListView_GetItemCount(list), 0);
+    EXPECT_EQ(Header_GetItemCount(ListView_GetHeader(list)), 0);
+}
+
+TEST_F(ResultViewsTest, ClickingATabShowsItsPageAndHidesTheOther) {
+    const HWND tabs = views_.Tabs();
+    RECT second{}, first{};
+    ASSERT_TRUE(TabCtrl_GetItemRect(tabs, 1, &second));
+    ASSERT_TRUE(TabCtrl_GetItemRect(tabs, 0, &first));
+    Click(tabs, {(second.left + second.right) / 2, (second.top + second.bottom) / 2});
+    EXPECT_EQ(views_.CurrentPage(), 1);
+    EXPECT_FALSE(IsWindowVisible(views_.ResultBox()));
+    EXPECT_TRUE(IsWindowVisible(views_.DataList()));
+
+    Click(tabs, {(first.left + first.right) / 2, (first.top + first.bottom) / 2});
+    EXPECT_EQ(views_.CurrentPage(), 0);
+    EXPECT_TRUE(IsWindowVisible(views_.ResultBox()));
+    EXPECT_FALSE(IsWindowVisible(views_.DataList()));
+
+    views_.ShowPage(1);  // by the program
+    EXPECT_FALSE(IsWindowVisible(views_.ResultBox()));
+    EXPECT_TRUE(IsWindowVisible(views_.DataList()));
+}
+
+TEST_F(ResultViewsTest, PageUnitsFillTheTabsPageAtTheirDesignOffsets) {
+    views_.Layout(10, 20, 582, 162);
+    RECT box{}, list{};
+    GetWindowRect(views_.ResultBox(), &box);
+    GetWindowRect(views_.DataList(), &list);
+    MapWindowPoints(nullptr, host_.Hwnd(), reinterpret_cast<POINT*>(&box), 2);
+    MapWindowPoints(nullptr, host_.Hwnd(), reinterpret_cast<POINT*>(&list), 2);
+    EXPECT_EQ(box.left, 16);
+    EXPECT_EQ(box.top, 52);
+    EXPECT_EQ(list.left, 12);
+    EXPECT_EQ(list.top, 44);
+    EXPECT_LE(box.right, 592);
+    EXPECT_LE(box.bottom, 182);
+}
+
+TEST_F(ResultViewsTest, LogKeepsTheNewestLinesLastAndDropsTheOldest) {
+    views_.AppendLine("Code:0. Message:not an error. Row:0");
+    views_.AppendLine("two\nlines");
+    EXPECT_EQ(views_.LogText(), "Code:0. Message:not an error. Row:0\r\ntwo\r\nlines");
+    DWORD start = 0, end = 0;
+    SendMessageW(views_.ResultBox(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthW(views_.ResultBox())));  // caret follows
+
+    for (std::size_t i = 0; i < ResultViews::kMaxLogLines + 3; ++i) views_.AppendLine("行 " + std::to_string(i));
+    const std::string log = views_.LogText();
+    EXPECT_EQ(log.rfind("行 3\r\n", 0), 0u) << log.substr(0, 40);
+    const std::string last = "行 " + std::to_string(ResultViews::kMaxLogLines + 2);
+    ASSERT_GE(log.size(), last.size());
+    EXPECT_EQ(log.substr(log.size() - last.size()), last);
+    std::size_t breaks = 0;
+    for (std::size_t p = log.find("\r\n"); p != std::string::npos; p = log.find("\r\n", p + 2)) ++breaks;
+    EXPECT_EQ(breaks + 1, ResultViews::kMaxLogLines);
+}
+
+TEST_F(ResultViewsTest, LogStaysWithinItsCharacterBoundWithHugeLines) {
+    const std::size_t lineChars = ResultViews::kMaxLogChars * 2 / 5;  // two fit, three do not
+    for (char tag : {'a', 'b', 'c', 'd'}) views_.AppendLine(std::string(lineChars, tag));
+    const std::string log = views_.LogText();
+    EXPECT_LE(log.size(), ResultViews::kMaxLogChars);
+    EXPECT_EQ(log, std::string(lineChars, 'c') + "\r\n" + std::string(lineChars, 'd'));
+}
+
+TEST_F(ResultViewsTest, DataListAnswersEveryCellFromTheStore) {
+    FillStore(3);
+    views_.ShowStore(&store_);
+    const HWND list = views_.DataList();
+    ASSERT_EQ(Header_GetItemCount(ListView_GetHeader(list)), 3);
+    wchar_t caption[64] = {};
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT;
+    col.pszText = caption;
+    col.cchTextMax = static_cast<int>(std::size(caption));
+    ASSERT_TRUE(ListView_GetColumn(list, 1, &col));
+    EXPECT_EQ(win::Narrow(caption), "姓名");
+    EXPECT_EQ(ListView_GetItemCount(list), 3);
+    EXPECT_EQ(CellShown(0, 0), "1");
+    EXPECT_EQ(CellShown(2, 1), "名3");
+    EXPECT_EQ(CellShown(0, 2), "null");
+    EXPECT_EQ(CellShown(1, 2), "");
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_GE(ListView_GetColumnWidth(list, c), 50);
+        EXPECT_LE(ListView_GetColumnWidth(list, c), 400);
+    }
+
+    // A long text widens its column up to the cap; a new store replaces the columns.
+    app::ResultStore wide;
+    wide.Reset({"x"});
+    wide.Append(CellKind::kText, std::string(500, 'w'));
+    views_.ShowStore(&wide);
+    EXPECT_EQ(Header_GetItemCount(ListView_GetHeader(list)), 1);
+    EXPECT_EQ(ListView_GetColumnWidth(list, 0), 400);
+    EXPECT_EQ(ListView_GetItemCount(list), 1);
+
+    views_.ClearData();
+    EXPECT_EQ(Header_GetItemCount(ListView_GetHeader(list)), 0);
+    EXPECT_EQ(ListView_GetItemCount(list), 0);
+}
+
+TEST_F(ResultViewsTest, RowsGrewKeepsTheScrollPositionAndSelection) {
+    views_.ShowPage(1);
+    FillStore(100);
+    views_.ShowStore(&store_);
+    const HWND list = views_.DataList();
+    ListView_SetItemState(list, 5, LVIS_SELECTED, LVIS_SELECTED);
+    ListView_EnsureVisible(list, 80, FALSE);
+    const int top = ListView_GetTopIndex(list);
+    ASSERT_GT(top, 0);
+
+    FillStore(100, 100);
+    views_.RowsGrew();
+    EXPECT_EQ(ListView_GetItemCount(list), 200);
+    EXPECT_EQ(ListView_GetTopIndex(list), top);
+    EXPECT_TRUE(ListView_GetItemState(list, 5, LVIS_SELECTED) & LVIS_SELECTED);
+    EXPECT_EQ(CellShown(199, 0), "200");
+}
+
+TEST_F(ResultViewsTest, ClickingAColumnCaptionSortsNothing) {
+    views_.ShowPage(1);
+    FillStore(3);
+    views_.ShowStore(&store_);
+    const HWND header = ListView_GetHeader(views_.DataList());
+    RECT rc{};
+    ASSERT_TRUE(Header_GetItemRect(header, 0, &rc));
+    codes_.clear();
+    Click(header, {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+    for (UINT code : codes_) EXPECT_NE(code, static_cast<UINT>(LVN_COLUMNCLICK));
+    EXPECT_EQ(CellShown(0, 0), "1");
+    EXPECT_EQ(CellShown(2, 0), "3");
+}
+
+TEST_F(ResultViewsTest, CtrlCCopiesTheSelectedRowsWithCaptions) {
+    views_.ShowPage(1);
+    FillStore(3);
+    views_.ShowStore(&store_);
+    const HWND list = views_.DataList();
+    Click(list, RowPoint(0));
+    // Ctrl+click adds the third row, as the mouse does with Ctrl held.
+    BYTE saved[256] = {}, held[256] = {};
+    GetKeyboardState(saved);
+    std::copy(std::begin(saved), std::end(saved), std::begin(held));
+    held[VK_CONTROL] = held[VK_LCONTROL] = 0x80;
+    SetKeyboardState(held);
+    const POINT third = RowPoint(2);
+    PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(third.x, third.y));
+    PostMessageW(list, WM_LBUTTONUP, MK_CONTROL, MAKELPARAM(third.x, third.y));
+    Pump();
+    SetKeyboardState(saved);
+    ASSERT_EQ(ListView_GetSelectedCount(list), 2u);
+
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    SetFocus(list);
+    PressKey(list, 'C', MOD_CONTROL);
+    EXPECT_EQ(ClipboardText(), "id\t姓名\t备注\r\n1\t名1\tnull\r\n3\t名3\tnull\r\n");
+}
+
+TEST_F(ResultViewsTest, CopyWithoutSelectionLeavesTheClipboardAlone) {
+    FillStore(2);
+    views_.ShowStore(&store_);
+    EXPECT_FALSE(views_.CopySelection());
+    views_.ClearData();
+    EXPECT_FALSE(views_.CopySelection());
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "UiTest.h"
+#include "UnitHost.h"
+#include "app/SchemaTree.h"
+#include "app/win/Text.h"
+
+namespace {
+
+using app::ObjectKind;
+using app::SchemaTree;
+
+constexpr int kTreeId = 100;
+
+class SchemaTreeTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ASSERT_TRUE(host_.Create(400, 400));
+        host_.onNotify = [this](const NMHDR& nm, bool& handled) { return tree_.OnNotify(nm, handled); };
+        ASSERT_TRUE(tree_.Create(host_.Hwnd(), kTreeId, 96));
+        SetWindowPos(tree_.Hwnd(), nullptr, 0, 0, 217, 284, SWP_NOZORDER | SWP_NOACTIVATE);
+        tree_.onCurrentChanged = [this](int how) { events_.push_back("changed " + std::to_string(how)); };
+        tree_.onRightButton = [this] { events_.push_back("right"); };
+        tree_.onExpanding = [this](const SchemaTree::Node& n) {
+            events_.push_back("expanding " + n.name);
+            return allow_;
+        };
+        tree_.onCollapsing = [this](const SchemaTree::Node& n) {
+            events_.push_back("collapsing " + n.name);
+            return allow_;
+        };
+    }
+    void TearDown() override {
+        host_.Destroy();
+        UiTest::TearDown();
+    }
+
+    HWND Tree() const { return tree_.Hwnd(); }
+    HTREEITEM Category(int index) const {
+        HTREEITEM item = TreeView_GetRoot(Tree());
+        for (int i = 0; i < index; ++i) item = TreeView_GetNextSibling(Tree(), item);
+        return item;
+    }
+    std::vector<std::string> ChildTexts(HTREEITEM parent) const {
+        std::vector<std::string> texts;
+        for (HTREEITEM c = TreeView_GetChild(Tree(), parent); c; c = TreeView_GetNextSibling(Tree(), c))
+            texts.push_back(Text(c));
+        return texts;
+    }
+    std::string Text(HTREEITEM item) const {
+        wchar_t buffer[256] = {};
+        TVITEMW tv{};
+        tv.mask = TVIF_TEXT;
+        tv.hItem = item;
+        tv.pszText = buffer;
+        tv.cchTextMax = static_cast<int>(std::size(buffer));
+        TreeView_GetItem(Tree(), &tv);
+        return win::Narrow(buffer);
+    }
+    HTREEITEM Child(HTREEITEM parent, int index) const {
+        HTREEITEM item = TreeView_GetChild(Tree(), parent);
+        for (int i = 0; i < index; ++i) item = TreeView_GetNextSibling(Tree(), item);
+        return item;
+    }
+    bool Expanded(HTREEITEM item) const {
+        return (TreeView_GetItemState(Tree(), item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+    }
+    POINT LabelCentre(HTREEITEM item) const {
+        RECT rc{};
+        EXPECT_TRUE(TreeView_GetItemRect(Tree(), item, &rc, TRUE));
+        return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    }
+    void DoubleClick(HWND target, POINT at) {
+        const LPARAM lp = MAKELPARAM(at.x, at.y);
+        PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, lp);
+        PostMessageW(target, WM_LBUTTONUP, 0, lp);
+        PostMessageW(target, WM_LBUTTONDBLCLK, MK_LBUTTON, lp);
+        PostMessageW(target, WM_LBUTTONUP, 0, lp);
+        Pump();
+    }
+    // A listing with objects of every kind, in a catalog order that is not alphabetical.
+    void ListSample() {
+        tree_.List({{"学生", ObjectKind::kTable},
+                    {"sqlite_autoindex_学生_1", ObjectKind::kIndex},
+                    {"v_all", ObjectKind::kView},
+                    {"b", ObjectKind::kTable},
+                    {"a", ObjectKind::kTable},
+                    {"ix", ObjectKind::kIndex},
+                    {"tr", ObjectKind::kTrigger}});
+    }
+
+    UnitHost host_;
+    SchemaTree tree_;
+    std::vector<std::string> events_;
+    bool allow_ = true;
+};
+
+TEST_F(SchemaTreeTest, StartsHiddenWithFourCategoriesAndTablesOpenAndCurrent) {
+    EXPECT_FALSE(IsWindowVisible(Tree()));
+    const LONG_PTR style = GetWindowLongPtrW(Tree(), GWL_STYLE);
+    EXPECT_TRUE(style & TVS_HASLINES);
+    EXPECT_TRUE(style & TVS_LINESATROOT);
+    EXPECT_TRUE(style & TVS_SHOWSELALWAYS);
+    EXPECT_TRUE(style & WS_TABSTOP);
+    EXPECT_FALSE(style & (TVS_HASBUTTONS | TVS_EDITLABELS | TVS_CHECKBOXES | WS_BORDER));
+    EXPECT_FALSE(GetWindowLongPtrW(Tree(), GWL_EXSTYLE) & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
+    EXPECT_EQ(TreeView_GetTextColor(Tree()), RGB(0, 0, 0));
+    EXPECT_EQ(TreeView_GetBkColor(Tree()), RGB(255, 255, 255));
+
+    LOGFONTW font{};
+    ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Tree(), WM_GETFONT, 0, 0)), sizeof(font), &font));
+    EXPECT_EQ(font.lfHeight, -14);
+    EXPECT_EQ(font.lfWeight, FW_NORMAL);
+
+    const char* captions[] = {"表", "视图", "索引", "触发器"};
+    ASSERT_EQ(TreeView_GetCount(Tree()), 4u);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(captions[i]);
+        TVITEMW tv{};
+        tv.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE;
+        tv.stateMask = TVIS_BOLD;
+        tv.hItem = Category(i);
+        ASSERT_TRUE(TreeView_GetItem(Tree(), &tv));
+        EXPECT_EQ(Text(tv.hItem), captions[i]);
+        EXPECT_EQ(tv.iImage, i);
+        EXPECT_EQ(tv.iSelectedImage, i);
+        EXPECT_EQ(tv.lParam, 0);
+        EXPECT_FALSE(tv.state & TVIS_BOLD);
+        EXPECT_EQ(Expanded(tv.hItem), i == 0);
+    }
+    EXPECT_EQ(TreeView_GetSelection(Tree()), Category(0));
+    EXPECT_EQ(tree_.Current(), (SchemaTree::Node{true, ObjectKind::kTable, "表"}));
+
+    const HIMAGELIST images = TreeView_GetImageList(Tree(), TVSIL_NORMAL);
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(images), 5);
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(ImageList_GetIconSize(images, &cx, &cy));
+    EXPECT_EQ(cx, 28);
+    EXPECT_EQ(cy, 28);
+}
+
+TEST_F(SchemaTreeTest, NewDpiRebuildsPicturesAndFontAtTheScaledSize) {
+    tree_.SetDpi(144);
+    const HIMAGELIST images = TreeView_GetImageList(Tree(), TVSIL_NORMAL);
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(images), 5);
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(ImageList_GetIconSize(images, &cx, &cy));
+    EXPECT_EQ(cx, 42);
+    EXPECT_EQ(cy, 42);
+    LOGFONTW font{};
+    ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Tree(), WM_GETFONT, 0, 0)), sizeof(font), &font));
+    EXPECT_EQ(font.lfHeight, -21);
+    EXPECT_GE(TreeView_GetItemHeight(Tree()), 42);
+}
+
+TEST_F(SchemaTreeTest, ListsObjectsUnderTheirCategoriesInCatalogOrder) {
+    ListSample();
+    EXPECT_EQ(ChildTexts(Category(0)), (std::vector<std::string>{"学生", "b", "a"}));
+    EXPECT_EQ(ChildTexts(Category(1)), (std::vector<std::string>{"v_all"}));
+    EXPECT_EQ(ChildTexts(Category(2)), (std::vector<std::string>{"sqlite_autoindex_学生_1", "ix"}));
+    EXPECT_EQ(ChildTexts(Category(3)), (std::vector<std::string>{"tr"}));
+    TVITEMW tv{};
+    tv.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+    tv.hItem = Child(Category(2), 1);
+    ASSERT_TRUE(TreeView_GetItem(Tree(), &tv));
+    EXPECT_EQ(tv.iImage, 4);
+    EXPECT_EQ(tv.iSelectedImage, 4);
+    EXPECT_EQ(tv.lParam, static_cast<LPARAM>(ObjectKind::kIndex));
+    // Tables were open from the start, the others stay folded.
+    EXPECT_TRUE(Expanded(Category(0)));
+    EXPECT_FALSE(Expanded(Category(1)));
+    EXPECT_TRUE(events_.empty());  // the current item, "表", did not change
+}
+
+TEST_F(SchemaTreeTest, RelistingKeepsOpenCategoriesAndTheCurrentObject) {
+    ListSample();
+    TreeView_Expand(Tree(), Category(2), TVE_EXPAND);
+    TreeView_Expand(Tree(), Category(0), TVE_COLLAPSE);
+    ASSERT_TRUE(tree_.SelectObject(ObjectKind::kIndex, "ix"));
+    events_.clear();
+
+    ListSample();
+    EXPECT_FALSE(Expanded(Category(0)));
+    EXPECT_TRUE(Expanded(Category(2)));
+    EXPECT_EQ(tree_.Current(), (SchemaTree::Node{false, ObjectKind::kIndex, "ix"}));
+    EXPECT_TRUE(events_.empty());
+
+    // The current object gone: its category becomes current, reported once as the program's.
+    tree_.List({{"ix2", ObjectKind::kIndex}});
+    EXPECT_EQ(tree_.Current(), (SchemaTree::Node{true, ObjectKind::kIndex, "索引"}));
+    EXPECT_EQ(events_, (std::vector<std::string>{"changed 2"}));
+
+    // A database without objects shows only the categories; an emptied category that was open
+    // shows its next objects open.
+    tree_.Clear();
+    EXPECT_EQ(TreeView_GetCount(Tree()), 4u);
+    tree_.List({{"ix3", ObjectKind::kIndex}});
+    EXPECT_TRUE(Expanded(Category(2)));
+}
+
+TEST_F(SchemaTreeTest, SelectObjectIsAChangeByTheProgram) {
+    ListSample();
+    EXPECT_TRUE(tree_.SelectObject(ObjectKind::kTable, "a"));
+    EXPECT_EQ(tree_.Current(), (SchemaTree::Node{false, ObjectKind::kTable, "a"}));
+    EXPECT_FALSE(tree_.SelectObject(ObjectKind::kView, "a"));  // kinds do not mix
+    EXPECT_EQ(events_, (std::vector<std::string>{"changed 2"}));
+}
+
+TEST_F(SchemaTreeTest, RightClickOnAnObjectMakesItCurrentThenRaisesRightButton) {
+    tree_.Show(true);
+    ListSample();
+    const HTREEITEM b = Child(Category(0), 1);
+    RightClick(Tree(), LabelCentre(b));
+    EXPECT_EQ(events_, (std::vector<std::string>{"changed 2", "right"}));
+    ASSERT_EQ(tree_.Current(), (SchemaTree::Node{false, ObjectKind::kTable, "b"}));
+    EXPECT_EQ(SchemaTree::PopupFor(*tree_.Current()), app::PopupKind::Table);
+
+    // On the current item (its picture this time) only the right button is raised.
+    events_.clear();
+    RECT rc{};
+    ASSERT_TRUE(TreeView_GetItemRect(Tree(), b, &rc, TRUE));
+    RightClick(Tree(), {rc.left - 8, (rc.top + rc.bottom) / 2});
+    EXPECT_EQ(events_, (std::vector<std::string>{"right"}));
+}
+
+TEST_F(SchemaTreeTest, RightClickOffAnItemsPictureAndTextRaisesNothing) {
+    tree_.Show(true);
+    ListSample();
+    const HTREEITEM b = Child(Category(0), 1);
+    RECT text{}, line{};
+    ASSERT_TRUE(TreeView_GetItemRect(Tree(), b, &text, TRUE));
+    ASSERT_TRUE(TreeView_GetItemRect(Tree(), b, &line, FALSE));
+    const int mid = (text.top + text.bottom) / 2;
+    RECT last{};
+    ASSERT_TRUE(TreeView_GetItemRect(Tree(), Category(3), &last, FALSE));
+    struct Case {
+        const char* where;
+        POINT at;
+    } cases[] = {
+        {"right of the text", {text.right + 10, mid}},
+        {"on the indentation and lines", {2, mid}},
+        {"below the last item", {20, last.bottom + 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        events_.clear();
+        RightClick(Tree(), c.at);
+        EXPECT_TRUE(events_.empty());
+        EXPECT_EQ(TreeView_GetSelection(Tree()), Category(0));
+    }
+}
+
+TEST_F(SchemaTreeTest, ClickReportsTheMouseAndArrowKeysTheKeyboard) {
+    tree_.Show(true);
+    ListSample();
+    Click(Tree(), LabelCentre(Child(Category(0), 2)));
+    EXPECT_EQ(tree_.Current(), (SchemaTree::Node{false, ObjectKind::kTable, "a"}));
+    PressKey(Tree(), VK_DOWN);
+    EXPECT_EQ(tree_.Current(), (SchemaTree::Node{true, ObjectKind::kView, "视图"}));
+    EXPECT_EQ(events_, (std::vector<std::string>{"changed 1", "changed 0"}));
+}
+
+TEST_F(SchemaTreeTest, DoubleClickOnACategoryWithChildrenAsksBeforeOpeningAndClosing) {
+    tree_.Show(true);
+    ListSample();
+    allow_ = false;
+    DoubleClick(Tree(), LabelCentre(Category(3)));
+    EXPECT_FALSE(Expanded(Category(3)));  // refused: stays closed
+    EXPECT_EQ(events_.back(), "expanding 触发器");
+
+    allow_ = true;
+    events_.clear();
+    DoubleClick(Tree(), LabelCentre(Category(3)));
+    EXPECT_TRUE(Expanded(Category(3)));
+    EXPECT_EQ(events_.back(), "expanding 触发器");
+
+    allow_ = false;
+    events_.clear();
+    DoubleClick(Tree(), LabelCentre(Category(3)));
+    EXPECT_TRUE(Expanded(Category(3)));  // refused: stays open
+    EXPECT_EQ(events_.back(), "collapsing 触发器");
+}
+
+TEST_F(SchemaTreeTest, DoubleClickOnACategoryWithoutChildrenAsksNothing) {
+    tree_.Show(true);
+    tree_.List({{"t", ObjectKind::kTable}});
+    DoubleClick(Tree(), LabelCentre(Category(1)));
+    for (const std::string& e : events_) EXPECT_EQ(e.find("expanding"), std::string::npos) << e;
+    for (const std::string& e : events_) EXPECT_EQ(e.find("collapsing"), std::string::npos) << e;
+}
+
+}  // namespace

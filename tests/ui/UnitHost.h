@@ -1,0 +1,48 @@
+#pragma once
+// A visible top-level window that hosts a main-window unit in tests and passes its
+// notifications and colour requests on, as MainWindow does.
+#include <windows.h>
+
+#include <functional>
+
+#include "app/win/Window.h"
+
+class UnitHost : public win::Window {
+public:
+    std::function<LRESULT(const NMHDR&, bool& handled)> onNotify;
+    std::function<HBRUSH(HDC, HWND)> onCtlColor;
+
+    bool Create(int w, int h) {
+        win::WindowClass cls;
+        cls.name = L"DorvelTestUnitHost";
+        win::WindowSpec spec;
+        spec.title = "host";
+        spec.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN;
+        spec.x = 0;
+        spec.y = 0;
+        spec.w = w;
+        spec.h = h;
+        return CreateWindowOf(cls, spec);
+    }
+
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+        switch (msg) {
+        case WM_NOTIFY:
+            if (onNotify) {
+                bool handled = false;
+                const LRESULT result = onNotify(*reinterpret_cast<const NMHDR*>(lp), handled);
+                if (handled) return result;
+            }
+            break;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLOREDIT:
+            if (onCtlColor) {
+                if (const HBRUSH brush = onCtlColor(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp)))
+                    return reinterpret_cast<LRESULT>(brush);
+            }
+            break;
+        }
+        return Window::HandleMessage(msg, wp, lp);
+    }
+};

@@ -1,0 +1,212 @@
+#include "app/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "TempDirectory.h"
+#include "data/Platform.h"
+#include "data/SqlText.h"
+#include "data/SqliteLibrary.h"
+
+namespace {
+
+using app::ObjectKind;
+using app::Session;
+
+constexpr const char* kOk0 = "Code:0. Message:not an error. Row:0";
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ResolveDatabasePath, JoinsBareNamesToTheProgramDirectory) {
+    const std::string cwd = data::FullPath("");
+    struct Case { const char* typed; std::string want; } cases[] = {
+        {"a.db", "/prog/a.db"},
+        {"  学生 库.db \t", "/prog/学生 库.db"},  // inner blanks are part of the name
+        {"/data/x.db", "/data/x.db"},
+        {"sub/x.db", cwd + "/sub/x.db"},  // a directory part is used as given
+        {"C:x.db", cwd + "/C:x.db"},      // a drive counts as a directory part
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const data::Result<std::string> path = app::ResolveDatabasePath(c.typed, "/prog");
+        ASSERT_TRUE(path);
+        EXPECT_EQ(*path, c.want);
+    }
+    for (const char* empty : {"", "   ", "\t"}) {
+        const data::Result<std::string> path = app::ResolveDatabasePath(empty, "/prog");
+        ASSERT_FALSE(path);
+        EXPECT_EQ(path.error().message, "请输入数据库文件名！");
+    }
+}
+
+TEST(SessionSql, QuotesNamesInTableStatements) {
+    EXPECT_EQ(app::SelectAllSql("学 \"生\""), "select * from \"学 \"\"生\"\"\"");
+    EXPECT_EQ(app::ColumnsProbeSql("t"), "select * from \"t\" where 1 = 2");
+    EXPECT_EQ(app::LeadingKeyword(" -- x\n /* y */ VACUUM"), "vacuum");
+}
+
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(db_.Loaded()) << db_.LoadError(); }
+
+    void OpenDb() { ASSERT_TRUE(session_.Open(path_, true)); }
+
+    std::vector<std::string> Lines(const std::vector<app::Outcome>& outcomes) {
+        std::vector<std::string> lines;
+        for (const app::Outcome& o : outcomes) lines.push_back(o.Line());
+        return lines;
+    }
+
+    std::string Scalar(const std::string& sql) {
+        data::Statement stmt;
+        if (db_.Prepare(sql, stmt) != SQLITE_OK || db_.Step(stmt) != SQLITE_ROW) {
+            return "error: " + db_.ErrorMessage();
+        }
+        return db_.ColumnText(stmt, 0).value_or("<null>");
+    }
+
+    TempDirectory dir_;
+    std::string path_ = dir_.File("s.db");
+    data::SqliteLibrary db_{data::ProgramDirectory()};
+    Session session_{db_};
+};
+
+TEST_F(SessionTest, RefusesAFileThatIsNoDatabaseAndLeavesItAlone) {
+    const std::string text = dir_.File("notes.txt");
+    const std::string content(2048, 'x');
+    std::ofstream(text, std::ios::binary) << content;
+
+    const data::Result<void> opened = session_.Open(text, true);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().code, SQLITE_NOTADB);
+    EXPECT_EQ(opened.error().message, "file is not a database");
+    EXPECT_FALSE(session_.IsOpen());
+    EXPECT_EQ(ReadFile(text), content);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
+}
+
+TEST_F(SessionTest, StartupReopenNeverCreatesAMissingDatabase) {
+    const data::Result<void> opened = session_.Open(path_, false);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().code, SQLITE_CANTOPEN);
+    EXPECT_FALSE(opened.error().message.empty());
+    EXPECT_FALSE(data::PathExists(path_));
+}
+
+TEST_F(SessionTest, RefusesADirectory) {
+    for (bool create : {false, true}) {
+        SCOPED_TRACE(create);
+        const data::Result<void> opened = session_.Open(dir_.Str(), create);
+        ASSERT_FALSE(opened);
+        EXPECT_FALSE(opened.error().message.empty());
+        EXPECT_FALSE(session_.IsOpen());
+    }
+}
+
+TEST_F(SessionTest, AFailedOpenKeepsThePreviousDatabase) {
+    OpenDb();
+    ASSERT_TRUE(session_.Open(dir_.File("missing.db"), false).error().code);
+    EXPECT_TRUE(session_.IsOpen());
+    EXPECT_EQ(session_.Path(), path_);
+
+    ASSERT_TRUE(session_.Open(dir_.File("other.db"), true));
+    EXPECT_EQ(session_.Path(), dir_.File("other.db"));
+    session_.Close();
+    EXPECT_FALSE(session_.IsOpen());
+    EXPECT_EQ(session_.Path(), "");
+}
+
+TEST_F(SessionTest, ListsTheCatalogInItsOrder) {
+    OpenDb();
+    ASSERT_EQ(session_.Run("create table t(a unique, b); create view v as select a from t; "
+                           "create index ix on t(b); "
+                           "create trigger tr after insert on t begin select 1; end;")
+                  .Line(),
+              kOk0);
+    const auto objects = session_.ListObjects();
+    ASSERT_TRUE(objects);
+    std::vector<std::pair<std::string, ObjectKind>> got;
+    for (const app::SchemaObject& o : *objects) got.emplace_back(o.name, o.kind);
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, ObjectKind>>{
+                       {"t", ObjectKind::kTable},
+                       {"sqlite_autoindex_t_1", ObjectKind::kIndex},
+                       {"v", ObjectKind::kView},
+                       {"ix", ObjectKind::kIndex},
+                       {"tr", ObjectKind::kTrigger}}));
+    const auto columns = session_.ColumnsOf("v");
+    ASSERT_TRUE(columns);
+    EXPECT_EQ(*columns, std::vector<std::string>{"a"});
+    EXPECT_FALSE(session_.ColumnsOf("nope"));
+}
+
+TEST_F(SessionTest, EmptiesAndDropsObjectsWithAwkwardNames) {
+    OpenDb();
+    ASSERT_TRUE(session_.SetTransactionMode(false) == std::nullopt);
+    for (const std::string name : {"a\"b", "with space", "select", "学生", "it's"}) {
+        SCOPED_TRACE(name);
+        const std::string q = data::QuoteIdentifier(name);
+        ASSERT_EQ(session_.Run("create table " + q +
+                               "(id integer primary key autoincrement, v); insert into " + q +
+                               "(v) values(1), (2); create view " +
+                               data::QuoteIdentifier(name + "v") + " as select * from " + q)
+                      .Line(),
+                  kOk0);
+
+        EXPECT_EQ(Lines(session_.Empty(name)),
+                  (std::vector<std::string>{"Code:0. Message:not an error. Row:2",
+                                            "Code:0. Message:not an error. Row:1"}));
+        ASSERT_EQ(session_.Run("insert into " + q + "(v) values(3)").Line(),
+                  "Code:0. Message:not an error. Row:1");
+        EXPECT_EQ(Scalar("select id from " + q), "1");  // the counter started again
+
+        EXPECT_EQ(session_.Drop(ObjectKind::kView, name + "v").Line(), kOk0);
+        EXPECT_EQ(session_.Drop(ObjectKind::kTable, name).Line(), kOk0);
+        EXPECT_EQ(Scalar("select count(*) from sqlite_master where name in (" +
+                         data::QuoteLiteral(name) + ", " + data::QuoteLiteral(name + "v") + ")"),
+                  "0");
+    }
+}
+
+TEST_F(SessionTest, EmptyingWithoutASequenceTableSucceeds) {
+    OpenDb();
+    session_.Run("create table plain(a); insert into plain values(1), (2), (3);");
+    EXPECT_EQ(Lines(session_.Empty("plain")),
+              std::vector<std::string>{"Code:0. Message:not an error. Row:3"});
+    EXPECT_EQ(Lines(session_.Empty("missing")),
+              std::vector<std::string>{"Code:1. Message:no such table: missing. Row:0"});
+}
+
+TEST_F(SessionTest, DropsIndexesAndTriggersUnderTheTransactionMode) {
+    OpenDb();
+    session_.Run("create table t(a); create index \"ix 1\" on t(a); "
+                 "create trigger \"on\" after insert on t begin select 1; end;");
+    session_.Commit();
+    EXPECT_EQ(session_.Drop(ObjectKind::kIndex, "ix 1").Line(), kOk0);
+    EXPECT_EQ(session_.Drop(ObjectKind::kTrigger, "on").Line(), kOk0);
+    EXPECT_TRUE(session_.HasPendingWrites());  // drops wait for 提交 like any change
+    session_.Rollback();
+    EXPECT_EQ(Scalar("select count(*) from sqlite_master"), "3");
+    EXPECT_EQ(session_.Drop(ObjectKind::kView, "t").Line(),
+              "Code:1. Message:use DROP TABLE to delete table t. Row:0");
+}
+
+TEST_F(SessionTest, ClosingRollsBackWhatWasLeft) {
+    OpenDb();
+    session_.Run("create table t(a)");
+    session_.Commit();
+    session_.Run("insert into t values(1)");
+    ASSERT_TRUE(session_.HasPendingWrites());
+    session_.Close();
+    OpenDb();
+    EXPECT_EQ(Scalar("select count(*) from t"), "0");
+}
+
+}  // namespace

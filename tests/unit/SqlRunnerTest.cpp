@@ -1,0 +1,225 @@
+#include "app/SqlRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "TempDirectory.h"
+#include "app/Session.h"
+#include "data/Platform.h"
+#include "data/SqliteLibrary.h"
+
+namespace {
+
+using app::ResultPage;
+using app::RunOptions;
+using app::RunReport;
+using app::RunSql;
+using Lines = std::vector<std::string>;
+
+constexpr const char* kOk0 = "Code:0. Message:not an error. Row:0";
+
+class SqlRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db_.Loaded()) << db_.LoadError();
+        ASSERT_TRUE(session_.Open(path_, true));
+    }
+
+    RunReport Run(const std::string& sql, const RunOptions& options = {}) {
+        return RunSql(session_, sql, pending_, options);
+    }
+
+    // A value read on a second connection: what other programs see of the database.
+    std::string SeenByOthers(const std::string& sql) {
+        data::SqliteLibrary other(data::ProgramDirectory());
+        EXPECT_EQ(other.Open(path_, false), SQLITE_OK);
+        data::Statement stmt;
+        if (other.Prepare(sql, stmt) != SQLITE_OK) return "error: " + other.ErrorMessage();
+        if (other.Step(stmt) != SQLITE_ROW) return "error: " + other.ErrorMessage();
+        return other.ColumnText(stmt, 0).value_or("<null>");
+    }
+
+    TempDirectory dir_;
+    std::string path_ = dir_.File("run.db");
+    data::SqliteLibrary db_{data::ProgramDirectory()};
+    app::Session session_{db_};
+    app::ResultStore pending_;
+};
+
+TEST_F(SqlRunnerTest, StopsAtTheFirstFailingStatement) {
+    const RunReport r = Run(
+        "create table t(a); insert into t values(1);\n selec 1; insert into t values(2);");
+    EXPECT_EQ(r.lines, (Lines{kOk0, "Code:0. Message:not an error. Row:1",
+                              "Code:1. Message:near \"selec\": syntax error. Row:0"}));
+    EXPECT_EQ(r.statementsRun, 3);
+    EXPECT_EQ(r.lastCode, 1);
+    EXPECT_EQ(r.page, ResultPage::kOutcome);
+    EXPECT_FALSE(r.adoptStore);
+    EXPECT_EQ(Run("select count(*) from t").lines[0], "Query Count : 1");
+    EXPECT_EQ(pending_.CellText(0, 0), "1");  // the statement after the failure never ran
+}
+
+TEST_F(SqlRunnerTest, QueriesGiveTheirCountAndFillTheStore) {
+    Run("create table t(a, b); insert into t values(1, 'x'), (2, NULL), (3, '');");
+    struct Case { const char* sql; std::size_t rows; } cases[] = {
+        {"select * from t", 3},
+        {"select * from t where a > 9", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const RunReport r = Run(c.sql);
+        EXPECT_EQ(r.lines, (Lines{"Query Count : " + std::to_string(c.rows), kOk0}));
+        EXPECT_EQ(r.page, ResultPage::kData);
+        EXPECT_TRUE(r.adoptStore);
+        EXPECT_EQ(pending_.Columns(), (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(pending_.RowCount(), c.rows);
+    }
+}
+
+TEST_F(SqlRunnerTest, RowFigureCountsOnlyRowsChangedByTheStatementItself) {
+    // sqlite3_changes keeps the last INSERT/UPDATE/DELETE count through queries and DDL.
+    const RunReport r = Run(
+        "create table t(a); insert into t values(1), (2), (3); select * from t; "
+        "create index ix on t(a); update t set a = a + 1 where a > 1; "
+        "with d as (select 1) delete from t where a = 1; pragma user_version = 3;");
+    EXPECT_EQ(r.lines, (Lines{kOk0, "Code:0. Message:not an error. Row:3", "Query Count : 3", kOk0,
+                              kOk0, "Code:0. Message:not an error. Row:2",
+                              "Code:0. Message:not an error. Row:1", kOk0}));
+    EXPECT_EQ(r.page, ResultPage::kOutcome);  // the last statement was no query
+    EXPECT_TRUE(r.adoptStore);                // but the query's rows are complete
+}
+
+TEST_F(SqlRunnerTest, SkipsBlankAndCommentOnlyPieces) {
+    const RunReport r = Run("  ;\n-- only a comment\n; select 7; /* trailing */ ;  ");
+    EXPECT_EQ(r.statementsRun, 1);
+    EXPECT_EQ(r.lines, (Lines{"Query Count : 1", kOk0}));
+    EXPECT_EQ(Run("   ").statementsRun, 0);
+}
+
+TEST_F(SqlRunnerTest, AFailedQueryDoesNotOfferItsRows) {
+    Run("create table t(v); insert into t values('1'), ('2'), ('{bad'), ('4');");
+    ASSERT_TRUE(Run("select 'kept'").adoptStore);
+    app::ResultStore shown;
+    swap(shown, pending_);  // what the data list shows
+
+    // Fails at preparing and, after two rows, at stepping.
+    for (const char* sql : {"select * from missing", "select json(v) from t"}) {
+        SCOPED_TRACE(sql);
+        const RunReport r = Run(sql);
+        EXPECT_FALSE(r.adoptStore);
+        EXPECT_EQ(r.page, ResultPage::kOutcome);
+        EXPECT_EQ(r.lastCode, 1);
+        ASSERT_EQ(r.lines.size(), 1u);  // no count line for a failed query
+        EXPECT_EQ(r.lines[0].rfind("Code:1. Message:", 0), 0u) << r.lines[0];
+    }
+    ASSERT_EQ(shown.RowCount(), 1u);
+    EXPECT_EQ(shown.CellText(0, 0), "kept");
+}
+
+TEST_F(SqlRunnerTest, EscThroughTheProgressCallbackInterrupts) {
+    const char* many = "with recursive n(i) as (select 1 union all select i + 1 from n) "
+                       "select i from n";
+    const char* oneRowLongWork = "with recursive n(i) as (select 1 union all select i + 1 from n "
+                                 "where i < 100000000) select count(*) from n";
+    // The first is stopped between rows (SQLite's handler never fires), the second inside SQLite.
+    struct Case { const char* sql; int instructions; } cases[] = {
+        {many, INT_MAX},
+        {oneRowLongWork, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        int calls = 0;
+        RunOptions options;
+        options.progressPeriod = std::chrono::milliseconds(0);
+        options.progressInstructions = c.instructions;
+        options.progress = [&] { return ++calls < 3; };
+        const RunReport r = Run(std::string(c.sql) + "; select 'not reached'", options);
+        EXPECT_EQ(r.lines, (Lines{"Code:9. Message:interrupted. Row:0"}));
+        EXPECT_EQ(r.lastCode, 9);
+        EXPECT_EQ(calls, 3);
+        EXPECT_FALSE(r.adoptStore);
+        // The connection works normally afterwards.
+        EXPECT_EQ(Run("select 1").lines, (Lines{"Query Count : 1", kOk0}));
+    }
+}
+
+TEST_F(SqlRunnerTest, ShowsTheFirstRowsWhileReading) {
+    std::vector<std::size_t> seen;
+    RunOptions options;
+    options.firstRows = 2;
+    options.progressPeriod = std::chrono::hours(1);  // no tick: only the first-rows call
+    options.rowsGrew = [&](const app::ResultStore& store) { seen.push_back(store.RowCount()); };
+    const RunReport r = Run("select 1 union all select 2 union all select 3", options);
+    EXPECT_EQ(seen, std::vector<std::size_t>{2});
+    EXPECT_EQ(r.lines[0], "Query Count : 3");
+}
+
+TEST_F(SqlRunnerTest, WritesWaitForCommitAndReadsTakeNoTransaction) {
+    Run("select count(*) from sqlite_master");
+    EXPECT_FALSE(session_.InTransaction());  // merely reading keeps the database unlocked
+
+    Run("create table t(a); insert into t values(1);");
+    EXPECT_TRUE(session_.InTransaction());
+    EXPECT_TRUE(session_.HasPendingWrites());
+    EXPECT_EQ(SeenByOthers("select count(*) from sqlite_master"), "0");
+
+    EXPECT_EQ(session_.Commit().Line(), kOk0);
+    EXPECT_FALSE(session_.InTransaction());
+    EXPECT_EQ(SeenByOthers("select count(*) from t"), "1");
+
+    Run("insert into t values(2)");
+    EXPECT_EQ(session_.Rollback().Line(), kOk0);
+    EXPECT_EQ(SeenByOthers("select count(*) from t"), "1");
+    EXPECT_EQ(session_.Commit().Line(),
+              "Code:1. Message:cannot commit - no transaction is active. Row:0");
+}
+
+TEST_F(SqlRunnerTest, TurningTheModeOffCommits) {
+    Run("create table t(a); insert into t values(1);");
+    const std::optional<app::Outcome> committed = session_.SetTransactionMode(false);
+    ASSERT_TRUE(committed);
+    EXPECT_EQ(committed->Line(), kOk0);
+    EXPECT_FALSE(session_.TransactionMode());
+    EXPECT_EQ(SeenByOthers("select count(*) from t"), "1");
+
+    Run("insert into t values(2)");  // autocommit now
+    EXPECT_FALSE(session_.InTransaction());
+    EXPECT_EQ(SeenByOthers("select count(*) from t"), "2");
+    EXPECT_FALSE(session_.SetTransactionMode(true));  // nothing to commit
+}
+
+TEST_F(SqlRunnerTest, StatementsThatRefuseATransactionAreNotWrapped) {
+    EXPECT_EQ(Run("create table t(a); ").lines, Lines{kOk0});
+    session_.Commit();
+    const RunReport r = Run("vacuum; pragma user_version = 7;");
+    EXPECT_EQ(r.lines, (Lines{kOk0, kOk0}));
+    EXPECT_FALSE(session_.InTransaction());
+    EXPECT_EQ(SeenByOthers("pragma user_version"), "7");
+}
+
+TEST_F(SqlRunnerTest, ATypedTransactionIsTheUsersAndCommitEndsIt) {
+    EXPECT_EQ(Run("begin; create table t(a); insert into t values(1);").lines.size(), 3u);
+    EXPECT_TRUE(session_.InTransaction());
+    EXPECT_EQ(Run("commit").lines, Lines{kOk0});
+    EXPECT_FALSE(session_.InTransaction());
+    EXPECT_EQ(SeenByOthers("select count(*) from t"), "1");
+}
+
+TEST_F(SqlRunnerTest, AFailedWriteLeavesNoTransactionItBeganOpen) {
+    Run("create table t(a unique); insert into t values(1);");
+    session_.Commit();
+    const RunReport r = Run("insert into t values(1)");
+    EXPECT_EQ(r.lines, Lines{"Code:19. Message:UNIQUE constraint failed: t.a. Row:0"});
+    EXPECT_FALSE(session_.InTransaction());
+
+    // A failure after earlier writes keeps them pending for the user to decide.
+    Run("insert into t values(2); insert into t values(1);");
+    EXPECT_TRUE(session_.HasPendingWrites());
+    session_.Commit();
+    EXPECT_EQ(SeenByOthers("select count(*) from t"), "2");
+}
+
+}  // namespace
