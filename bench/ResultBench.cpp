@@ -3,14 +3,15 @@
 // store's memory against the result's text size.
 //
 //   result_bench [rows]      (default 1000000; 5 columns)
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
-
-#include <sqlite3.h>
-#include <unistd.h>
 
 #include "app/ResultStore.h"
 #include "app/Session.h"
@@ -25,7 +26,22 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kQuery = "select * from t";
 constexpr int kRepeats = 3;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// Processor time as well as wall time: on a busy machine it varies far less.
+struct Timing {
+    double wall = 1e9, cpu = 1e9;
+    template <class Fn>
+    void Best(Fn&& fn) {
+        const auto start = Clock::now();
+        const std::clock_t cpuStart = std::clock();
+        fn();
+        cpu = std::min(cpu, static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
+        wall = std::min(wall, Seconds(Clock::now() - start));
+    }
+};
 
 // The bare loop, on SQLite's own entry points without the binding.
 struct RawSqlite {
@@ -112,20 +128,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot load SQLite: %s\n", why.c_str());
         return 2;
     }
-    sqlite3* db = nullptr;
-    if (s.open(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return 2;
-    std::size_t textBytes = 0;
-    const std::size_t rows = BareLoop(s, db, &textBytes);  // also warms the file cache
-
-    double bare = 1e9;
-    for (int i = 0; i < kRepeats; ++i) {
-        const auto start = Clock::now();
-        BareLoop(s, db, nullptr);
-        bare = std::min(bare, Seconds(Clock::now() - start));
+    // The reference reader opens the file with SQLite's default threading mode; the same loop on
+    // a connection without its mutex (SQLITE_OPEN_NOMUTEX) is shown beside it, since every
+    // column call takes that mutex and the program reads several per cell.
+    std::size_t textBytes = 0, rows = 0;
+    Timing bare, bareNoMutex;
+    for (const bool noMutex : {false, true}) {
+        sqlite3* db = nullptr;
+        const int flags = SQLITE_OPEN_READONLY | (noMutex ? SQLITE_OPEN_NOMUTEX : 0);
+        if (s.open(path.c_str(), &db, flags, nullptr) != SQLITE_OK) return 2;
+        rows = BareLoop(s, db, &textBytes);  // also warms the file cache
+        Timing& t = noMutex ? bareNoMutex : bare;
+        for (int i = 0; i < kRepeats; ++i) t.Best([&] { BareLoop(s, db, nullptr); });
+        s.close(db);
     }
-    s.close(db);
 
-    double fill = 1e9, firstRows = 1e9;
+    Timing fill;
+    double firstRows = 1e9;
     std::size_t memory = 0, storeRows = 0;
     for (int i = 0; i < kRepeats; ++i) {
         app::ResultStore store;
@@ -136,14 +155,15 @@ int main(int argc, char** argv) {
         options.rowsGrew = [&](const app::ResultStore& grown) {
             if (first == 0 && grown.RowCount() >= 100) first = Seconds(Clock::now() - start);
         };
-        start = Clock::now();
-        const app::RunReport report = app::RunSql(session, kQuery, store, options);
-        const double took = Seconds(Clock::now() - start);
+        app::RunReport report;
+        fill.Best([&] {
+            start = Clock::now();
+            report = app::RunSql(session, kQuery, store, options);
+        });
         if (report.Failed() || !report.adoptStore) {
             std::fprintf(stderr, "%s\n", report.lines.back().c_str());
             return 2;
         }
-        fill = std::min(fill, took);
         firstRows = std::min(firstRows, first);
         memory = store.MemoryBytes();
         storeRows = store.RowCount();
@@ -152,20 +172,26 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(dir);
 
     const std::size_t cells = rows * 5;
-    const double ratio = fill / bare;
-    const double memoryLimit = 2.0 * static_cast<double>(textBytes) + 16.0 * static_cast<double>(cells);
+    // Judged on processor time: wall time on a shared machine mostly measures the neighbours.
+    const double ratio = fill.cpu / bare.cpu;
+    const double memoryLimit =
+        2.0 * static_cast<double>(textBytes) + 16.0 * static_cast<double>(cells);
     std::printf("rows %zu (store %zu), cells %zu, result text %.1f MB\n", rows, storeRows, cells,
                 static_cast<double>(textBytes) / 1e6);
-    std::printf("bare step+column_text   %8.3f s (best of %d)\n", bare, kRepeats);
-    std::printf("RunSql into ResultStore %8.3f s (best of %d)\n", fill, kRepeats);
-    std::printf("ratio                   %8.3f (target <= 1.5): %s\n", ratio,
-                ratio <= 1.5 ? "met" : "NOT met");
-    std::printf("first 100 rows after    %8.3f ms\n", firstRows * 1e3);
-    std::printf("store memory            %8.1f MB, %.2f x text + %.2f B/cell; limit %.1f MB: %s\n",
-                static_cast<double>(memory) / 1e6,
-                static_cast<double>(memory) / static_cast<double>(textBytes),
-                (static_cast<double>(memory) - static_cast<double>(textBytes)) /
-                    static_cast<double>(cells),
-                memoryLimit / 1e6, static_cast<double>(memory) <= memoryLimit ? "met" : "NOT met");
+    std::printf("bare step+column_text     %7.3f s wall, %.3f s cpu (best of %d)\n", bare.wall,
+                bare.cpu, kRepeats);
+    std::printf("  same without the mutex  %7.3f s wall, %.3f s cpu\n", bareNoMutex.wall,
+                bareNoMutex.cpu);
+    std::printf("RunSql into ResultStore   %7.3f s wall, %.3f s cpu (best of %d)\n", fill.wall,
+                fill.cpu, kRepeats);
+    std::printf(
+        "ratio                     %7.3f cpu, %.3f wall; %.3f cpu against the loop "
+        "without the mutex\n",
+        ratio, fill.wall / bare.wall, fill.cpu / bareNoMutex.cpu);
+    std::printf("  target <= 1.5 (cpu)       %s\n", ratio <= 1.5 ? "met" : "NOT met");
+    std::printf("first 100 rows after      %7.3f ms\n", firstRows * 1e3);
+    std::printf("store memory              %7.1f MB; limit 2 x text + 16 B x cells = %.1f MB: %s\n",
+                static_cast<double>(memory) / 1e6, memoryLimit / 1e6,
+                static_cast<double>(memory) <= memoryLimit ? "met" : "NOT met");
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/ResultStore.h"
 
 #include <cassert>
+#include <cstring>
 #include <utility>
 
 #include "data/SqliteLibrary.h"
@@ -18,8 +19,10 @@ constexpr std::size_t kBlobBytesShown = 16;
 void ResultStore::Reset(std::vector<std::string> columns) {
     columns_ = std::move(columns);
     // A new result may be far smaller; give the previous one's memory back.
-    std::string().swap(bytes_);
-    std::vector<std::uint64_t>().swap(cells_);
+    bytes_ = {};
+    cells_ = {};
+    rowCount_ = 0;
+    columnOfNext_ = 0;
 }
 
 std::size_t ResultStore::CellIndex(std::size_t row, std::size_t col) const {
@@ -39,7 +42,7 @@ std::string_view ResultStore::Raw(std::size_t row, std::size_t col) const {
     const std::size_t cell = CellIndex(row, col);
     const std::size_t begin = CellBegin(cell);
     const std::size_t end = static_cast<std::size_t>(cells_[cell] & kOffsetMask);
-    return std::string_view(bytes_).substr(begin, end - begin);
+    return std::string_view(bytes_.data() + begin, end - begin);
 }
 
 std::string ResultStore::CellText(std::size_t row, std::size_t col) const {
@@ -80,15 +83,25 @@ std::size_t ResultStore::MemoryBytes() const {
 
 void ResultStore::Append(CellKind kind, std::string_view bytes) {
     assert(!columns_.empty());
-    bytes_.append(bytes);
-    cells_.push_back(static_cast<std::uint64_t>(bytes_.size()) |
-                     (static_cast<std::uint64_t>(kind) << kKindShift));
+    if (!bytes.empty()) {
+        std::memcpy(bytes_.Reserve(bytes.size()), bytes.data(), bytes.size());
+        bytes_.Commit(bytes.size());
+    }
+    *cells_.Reserve(1) = static_cast<std::uint64_t>(bytes_.size()) |
+                         (static_cast<std::uint64_t>(kind) << kKindShift);
+    cells_.Commit(1);
+    if (++columnOfNext_ == columns_.size()) {
+        columnOfNext_ = 0;
+        ++rowCount_;
+    }
 }
 
 void ResultStore::swap(ResultStore& other) noexcept {
     columns_.swap(other.columns_);
     bytes_.swap(other.bytes_);
     cells_.swap(other.cells_);
+    std::swap(rowCount_, other.rowCount_);
+    std::swap(columnOfNext_, other.columnOfNext_);
 }
 
 std::vector<std::string> ColumnNamesOf(const data::SqliteLibrary& db, const data::Statement& stmt) {
@@ -103,35 +116,26 @@ void AppendCurrentRow(ResultStore& store, const data::SqliteLibrary& db,
                       const data::Statement& stmt) {
     const int count = static_cast<int>(store.ColumnCount());
     for (int col = 0; col < count; ++col) {
+        int type = SQLITE_NULL;
+        const std::string_view bytes = db.ColumnView(stmt, col, &type);
         CellKind kind = CellKind::kText;
-        switch (db.ColumnType(stmt, col)) {
+        switch (type) {
         case SQLITE_NULL:
-            store.Append(CellKind::kNull, {});
-            continue;
-        case SQLITE_BLOB: {
-            // Read as a blob, never as text: in a UTF-16 database the text form would be the
-            // bytes converted, not the bytes.
-            const std::vector<std::uint8_t> blob = db.ColumnBlob(stmt, col);
-            store.Append(CellKind::kBlob,
-                         std::string_view(reinterpret_cast<const char*>(blob.data()), blob.size()));
-            continue;
-        }
+            kind = CellKind::kNull;
+            break;
         case SQLITE_INTEGER:
             kind = CellKind::kInteger;
             break;
         case SQLITE_FLOAT:
             kind = CellKind::kFloat;
             break;
+        case SQLITE_BLOB:
+            kind = CellKind::kBlob;
+            break;
         default:
             break;
         }
-        // SQLite's own text of the value, so numbers read exactly as sqlite3_column_text has them.
-        const std::optional<std::string> text = db.ColumnText(stmt, col);
-        if (text) {
-            store.Append(kind, *text);
-        } else {
-            store.Append(CellKind::kNull, {});
-        }
+        store.Append(kind, bytes);
     }
 }
 

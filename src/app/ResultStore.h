@@ -4,8 +4,11 @@
 // so no cell owns a std::string. The data list (a virtual list view) asks it for cell texts.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace data {
@@ -14,6 +17,57 @@ class Statement;
 }  // namespace data
 
 namespace app {
+
+// A growable array of plain values on malloc/realloc. At each growth std::vector and
+// std::string copy every byte into a fresh block; realloc can grow a large block in place or, as
+// glibc does, by remapping its pages, which makes the difference for a million-row result.
+template <class T>
+class PlainBuffer {
+public:
+    PlainBuffer() = default;
+    PlainBuffer(PlainBuffer&& other) noexcept { swap(other); }
+    PlainBuffer& operator=(PlainBuffer&& other) noexcept {
+        PlainBuffer(std::move(other)).swap(*this);
+        return *this;
+    }
+    PlainBuffer(const PlainBuffer&) = delete;
+    PlainBuffer& operator=(const PlainBuffer&) = delete;
+    ~PlainBuffer() { std::free(data_); }
+
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    const T* data() const { return data_; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+
+    // Room for n more values: the caller writes them at the pointer, then calls Commit(n).
+    T* Reserve(std::size_t n) {
+        if (capacity_ - size_ < n) Grow(n);
+        return data_ + size_;
+    }
+    void Commit(std::size_t n) { size_ += n; }
+
+    void swap(PlainBuffer& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
+
+private:
+    void Grow(std::size_t n) {
+        // By half again: keeps the slack within the memory budget of a result.
+        std::size_t capacity = capacity_ + capacity_ / 2;
+        if (capacity < size_ + n) capacity = size_ + n;
+        if (capacity < 4096 / sizeof(T)) capacity = 4096 / sizeof(T);
+        void* grown = std::realloc(data_, capacity * sizeof(T));
+        if (!grown) throw std::bad_alloc();
+        data_ = static_cast<T*>(grown);
+        capacity_ = capacity;
+    }
+
+    T* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
 
 // A value's storage class as SQLite reported it when the row was read.
 enum class CellKind : std::uint8_t { kNull, kInteger, kFloat, kText, kBlob };
@@ -26,7 +80,7 @@ public:
 
     std::size_t ColumnCount() const { return columns_.size(); }
     // Whole rows only: a row whose cells are still being appended is not counted.
-    std::size_t RowCount() const { return columns_.empty() ? 0 : cells_.size() / columns_.size(); }
+    std::size_t RowCount() const { return rowCount_; }
     const std::vector<std::string>& Columns() const { return columns_; }
 
     CellKind Kind(std::size_t row, std::size_t col) const;
@@ -50,12 +104,16 @@ private:
     std::size_t CellBegin(std::size_t cell) const;
 
     std::vector<std::string> columns_;
-    std::string bytes_;
+    PlainBuffer<char> bytes_;
     // Per cell: the end offset of its bytes in bytes_ in the low bits, its CellKind in the top 3.
-    std::vector<std::uint64_t> cells_;
+    PlainBuffer<std::uint64_t> cells_;
+    std::size_t rowCount_ = 0;
+    std::size_t columnOfNext_ = 0;  // where the next appended cell goes
 };
 
-inline void swap(ResultStore& a, ResultStore& b) noexcept { a.swap(b); }
+inline void swap(ResultStore& a, ResultStore& b) noexcept {
+    a.swap(b);
+}
 
 // The column names of a prepared statement (SQLite's column names, in order).
 std::vector<std::string> ColumnNamesOf(const data::SqliteLibrary& db, const data::Statement& stmt);

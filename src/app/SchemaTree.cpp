@@ -215,6 +215,8 @@ LRESULT SchemaTree::OnNotify(const NMHDR& nm, bool& handled) {
     }
     case TVN_ITEMEXPANDINGW: {
         const auto& tv = reinterpret_cast<const NMTREEVIEWW&>(nm);
+        // Opening by the program (relisting, selecting an object) asks nobody.
+        if (byProgram_) return FALSE;
         const std::optional<Node> node = NodeOf(tv.itemNew.hItem);
         if (!node) return FALSE;
         // Only real opening and closing ask; TVE_EXPANDPARTIAL and the like are not the user's.

@@ -8,20 +8,21 @@
 #include "data/Platform.h"
 #include "data/SqlText.h"
 #include "data/SqliteLibrary.h"
+#include "dialogs/DialogText.h"
 
 namespace app {
 namespace {
 
-constexpr const char* kEmptyNameMessage = "请输入数据库文件名！";
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 // Keywords of statements that must not be wrapped in a BEGIN: VACUUM, ATTACH and DETACH refuse
 // to run inside a transaction, several PRAGMAs (journal_mode, synchronous, foreign_keys) do
 // nothing or fail there, and the transaction statements manage the transaction themselves.
 constexpr std::array<std::string_view, 10> kNeverWrapped = {
-    "vacuum", "attach", "detach", "pragma", "begin", "commit", "end", "rollback", "savepoint",
-    "release"};
+    "vacuum", "attach", "detach",   "pragma",    "begin",
+    "commit", "end",    "rollback", "savepoint", "release"};
 
 bool IsOneOf(std::string_view word, const auto& words) {
     for (std::string_view w : words) {
@@ -38,7 +39,8 @@ data::Result<std::string> ResolveDatabasePath(const std::string& typed,
     while (begin < end && IsBlank(typed[begin])) ++begin;
     while (end > begin && IsBlank(typed[end - 1])) --end;
     const std::string name = typed.substr(begin, end - begin);
-    if (name.empty()) return std::unexpected(data::Error{kEmptyDatabaseName, kEmptyNameMessage});
+    if (name.empty())
+        return std::unexpected(data::Error{kEmptyDatabaseName, text::kConnectEmptyName});
     if (data::HasDirectory(name)) return data::FullPath(name);
     return data::FullPath(programDir + data::PathSeparator() + name);
 }
@@ -47,7 +49,9 @@ std::string SelectAllSql(std::string_view name) {
     return "select * from " + data::QuoteIdentifier(name);
 }
 
-std::string ColumnsProbeSql(std::string_view name) { return SelectAllSql(name) + " where 1 = 2"; }
+std::string ColumnsProbeSql(std::string_view name) {
+    return SelectAllSql(name) + " where 1 = 2";
+}
 
 std::string LeadingKeyword(std::string_view sql) {
     std::size_t i = 0;
@@ -73,7 +77,8 @@ std::string LeadingKeyword(std::string_view sql) {
 }
 
 std::string Outcome::Line() const {
-    return "Code:" + std::to_string(code) + ". Message:" + message + ". Row:" + std::to_string(rows);
+    return "Code:" + std::to_string(code) + ". Message:" + message +
+           ". Row:" + std::to_string(rows);
 }
 
 Outcome MakeOutcome(int code, std::string message, int rows) {
@@ -126,7 +131,9 @@ void Session::Close() {
     path_.clear();
 }
 
-bool Session::IsOpen() const { return db_.IsOpen(); }
+bool Session::IsOpen() const {
+    return db_.IsOpen();
+}
 
 data::Result<std::vector<SchemaObject>> Session::ListObjects() {
     data::Statement stmt;
@@ -250,9 +257,13 @@ Outcome Session::Rollback() {
     return MakeOutcome(rc, rc == SQLITE_OK ? std::string() : db_.ErrorMessage(), 0);
 }
 
-bool Session::InTransaction() const { return db_.InTransaction(); }
+bool Session::InTransaction() const {
+    return db_.InTransaction();
+}
 
-bool Session::HasPendingWrites() const { return db_.HasPendingWrites(); }
+bool Session::HasPendingWrites() const {
+    return db_.HasPendingWrites();
+}
 
 int Session::BeginIfNeeded(const data::Statement& stmt, bool* began) {
     if (began) *began = false;

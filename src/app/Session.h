@@ -65,7 +65,8 @@ public:
     // deleted database back empty) and reads the catalog once, since SQLite opens any file
     // lazily. A database already open is closed first; the caller settles its pending writes
     // before. On failure the previous database, if any, is opened again, so the caption and
-    // the remembered database stay true; the Error carries SQLite's code and text.
+    // the remembered database stay true (IsOpen/Path tell whether that worked); the Error
+    // carries SQLite's code and text.
     data::Result<void> Open(const std::string& fullPath, bool create);
     // Rolls back whatever is left uncommitted (the caller asked the user first) and closes.
     void Close();

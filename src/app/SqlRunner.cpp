@@ -54,7 +54,8 @@ class ProgressHandlerScope {
 public:
     ProgressHandlerScope(data::SqliteLibrary& db, const RunOptions& options, Ticker& ticker)
         : db_(db), active_(options.progress || options.rowsGrew) {
-        if (active_) db_.SetProgressHandler(options.progressInstructions, &Ticker::OnProgress, &ticker);
+        if (active_)
+            db_.SetProgressHandler(options.progressInstructions, &Ticker::OnProgress, &ticker);
     }
     ~ProgressHandlerScope() {
         if (active_) db_.SetProgressHandler(0, nullptr, nullptr);

@@ -1,3 +1,66 @@
+// The program: process-wide set-up, the main window, the message loop.
 #include <windows.h>
+#include <commctrl.h>
+#include <objidl.h>
+#include <gdiplus.h>
+#include <shellapi.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+#include <string>
+
+#include "app/MainWindow.h"
+#include "app/MessageBoxErrorSink.h"
+#include "app/UiText.h"
+#include "app/win/MessageLoop.h"
+#include "app/win/Text.h"
+
+namespace {
+
+// GDI+ for the window shadow, for the whole run.
+class GdiplusSession {
+public:
+    GdiplusSession() {
+        Gdiplus::GdiplusStartupInput input;
+        if (Gdiplus::GdiplusStartup(&token_, &input, nullptr) != Gdiplus::Ok) token_ = 0;
+    }
+    ~GdiplusSession() {
+        if (token_) Gdiplus::GdiplusShutdown(token_);
+    }
+    GdiplusSession(const GdiplusSession&) = delete;
+    GdiplusSession& operator=(const GdiplusSession&) = delete;
+
+private:
+    ULONG_PTR token_ = 0;
+};
+
+// The first argument after the program's name, if any: a database file to open.
+std::string FileFromCommandLine() {
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv) return {};
+    std::string file = argc > 1 ? win::Narrow(argv[1]) : std::string();
+    LocalFree(argv);
+    return file;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCmd) {
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof(controls);
+    controls.dwICC = ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES |
+                     ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES;
+    InitCommonControlsEx(&controls);
+    const GdiplusSession gdiplus;
+
+    app::MessageBoxErrorSink errors;
+    app::MainWindow window(errors);
+    window.QuitOnDestroy(true);
+    window.SetStartupFile(FileFromCommandLine());
+    if (!window.Create(showCmd)) {
+        MessageBoxW(nullptr, win::Widen(text::kStartFailed).c_str(),
+                    win::Widen(text::kStartFailedTitle).c_str(), MB_OK | MB_ICONERROR);
+        return 1;
+    }
+    errors.SetOwner(window.Hwnd());
+    return win::RunMessageLoop(window.Hwnd(), window.Accelerators());
+}

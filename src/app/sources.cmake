@@ -16,7 +16,13 @@ list(APPEND DORVEL_UI_SOURCES
     src/app/win/DroppedFiles.cpp
     src/app/win/MessageLoop.cpp
     src/app/MessageBoxErrorSink.cpp
+    src/app/Menus.cpp
+    src/app/MainWindow.cpp
     src/app/WindowShadow.cpp
     src/app/SchemaTree.cpp
     src/app/ResultViews.cpp
 )
+# The program's resources hold Chinese text in UTF-8.
+if(WIN32)
+    set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/app.rc PROPERTIES COMPILE_OPTIONS "-c65001")
+endif()

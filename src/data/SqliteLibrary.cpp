@@ -144,7 +144,10 @@ int SqliteLibrary::Open(const std::string& utf8Path, bool create) {
     assert(!db_ && "Open while a database is open");
     if (db_) return Fail(SQLITE_MISUSE, "a database is already open");
     ClearOwnError();
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // One thread uses a connection (the window's), so the per-call connection mutex is pure
+    // cost; without it reading a large result is about a fifth faster.
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     sqlite3* db = nullptr;
     const int rc = openV2_(utf8Path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -406,6 +409,49 @@ bool SqliteLibrary::StatementReadOnly(const Statement& stmt) const {
 
 void SqliteLibrary::SetProgressHandler(int instructions, ProgressFn progress, void* context) {
     if (loaded_ && db_ && progressHandler_) progressHandler_(db_, instructions, progress, context);
+}
+
+std::string_view SqliteLibrary::ColumnView(const Statement& stmt, int col, int* type) const {
+    if (!stmt) {
+        *type = SQLITE_NULL;
+        return {};
+    }
+    // Each column call takes the connection's mutex, so make as few as the value allows.
+    if (!columnType_) {
+        const auto* text = reinterpret_cast<const char*>(columnText_(stmt.stmt_, col));
+        *type = text ? SQLITE_TEXT : SQLITE_NULL;
+        if (!text) return {};
+        return std::string_view(text, static_cast<std::size_t>(columnBytes_(stmt.stmt_, col)));
+    }
+    *type = columnType_(stmt.stmt_, col);
+    switch (*type) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_BLOB: {
+        // As a blob, not as text: in a UTF-16 database the text form would be converted bytes.
+        const auto* bytes = static_cast<const char*>(columnBlob_(stmt.stmt_, col));
+        const int size = columnBytes_(stmt.stmt_, col);
+        return bytes ? std::string_view(bytes, static_cast<std::size_t>(size)) : std::string_view();
+    }
+    case SQLITE_TEXT: {
+        // Text first, then its length: the documented order that keeps the pointer valid.
+        const auto* text = reinterpret_cast<const char*>(columnText_(stmt.stmt_, col));
+        if (!text) {  // out of memory while converting; ColumnText gives nullopt then too
+            *type = SQLITE_NULL;
+            return {};
+        }
+        return std::string_view(text, static_cast<std::size_t>(columnBytes_(stmt.stmt_, col)));
+    }
+    default: {
+        // A number's text never holds a NUL, so its length needs no further call.
+        const auto* text = reinterpret_cast<const char*>(columnText_(stmt.stmt_, col));
+        if (!text) {
+            *type = SQLITE_NULL;
+            return {};
+        }
+        return std::string_view(text);
+    }
+    }
 }
 
 }  // namespace data

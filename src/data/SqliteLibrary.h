@@ -117,6 +117,11 @@ public:
     using ProgressFn = int (*)(void* context);
     void SetProgressHandler(int instructions, ProgressFn progress, void* context);
 
+    // For reading many rows fast: the column's storage class into *type (as ColumnType) and its
+    // bytes without a copy: SQLite's text for a number or a text, the raw bytes of a blob, an
+    // empty view for NULL. Valid only until the statement steps, resets or is finalized.
+    std::string_view ColumnView(const Statement& stmt, int col, int* type) const;
+
 private:
     friend class Statement;
     void Forget(Statement* stmt);

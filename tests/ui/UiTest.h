@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/ErrorSink.h"
+#include "app/win/Dpi.h"  // ForceDpiForTests; TearDown ends it
 #include "app/win/Window.h"
 
 // Records what a window wanted to show; answers questions from a queue.

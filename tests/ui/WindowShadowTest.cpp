@@ -329,3 +329,13 @@ TEST(WindowShadowPicture, NothingToDrawForEmptySizes) {
 }
 
 }  // namespace
+namespace {
+TEST(ZZDump, Row) {
+    const std::vector<std::uint32_t> p = app::RenderShadowPixels(10, 6, 5, RGB(255, 128, 0));
+    const int pw = 20;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < pw; ++x) printf("%08x ", p[y * pw + x]);
+        printf("\n");
+    }
+}
+}

@@ -1,9 +1,8 @@
-#include "app/ResultStore.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "app/ResultStore.h"
 #include "data/Platform.h"
 #include "data/SqliteLibrary.h"
 
@@ -39,7 +38,11 @@ TEST_F(ResultStoreTest, ShowsEachKindOfValue) {
              "select NULL, '', 'abc', 42, 0.5, x'001AFF', zeroblob(0), "
              "x'000102030405060708090A0B0C0D0E0F1011', 9223372036854775807, 1e300, '学生', "
              "'a' || char(0) || 'b' as nul");
-    struct Case { int col; CellKind kind; const char* text; } cases[] = {
+    struct Case {
+        int col;
+        CellKind kind;
+        const char* text;
+    } cases[] = {
         {0, CellKind::kNull, "null"},
         {1, CellKind::kText, ""},  // an empty text is not NULL
         {2, CellKind::kText, "abc"},
@@ -47,8 +50,7 @@ TEST_F(ResultStoreTest, ShowsEachKindOfValue) {
         {4, CellKind::kFloat, "0.5"},
         {5, CellKind::kBlob, "BLOB 3 字节: 00 1A FF"},
         {6, CellKind::kBlob, "BLOB 0 字节"},
-        {7, CellKind::kBlob,
-         "BLOB 18 字节: 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F …"},
+        {7, CellKind::kBlob, "BLOB 18 字节: 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F …"},
         {8, CellKind::kInteger, "9223372036854775807"},
         {9, CellKind::kFloat, "1.0e+300"},
         {10, CellKind::kText, "学生"},

@@ -1,5 +1,3 @@
-#include "app/Session.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "TempDirectory.h"
+#include "app/Session.h"
 #include "data/Platform.h"
 #include "data/SqlText.h"
 #include "data/SqliteLibrary.h"
@@ -27,7 +26,10 @@ std::string ReadFile(const std::string& path) {
 
 TEST(ResolveDatabasePath, JoinsBareNamesToTheProgramDirectory) {
     const std::string cwd = data::FullPath("");
-    struct Case { const char* typed; std::string want; } cases[] = {
+    struct Case {
+        const char* typed;
+        std::string want;
+    } cases[] = {
         {"a.db", "/prog/a.db"},
         {"  学生 库.db \t", "/prog/学生 库.db"},  // inner blanks are part of the name
         {"/data/x.db", "/data/x.db"},
@@ -126,9 +128,10 @@ TEST_F(SessionTest, AFailedOpenKeepsThePreviousDatabase) {
 
 TEST_F(SessionTest, ListsTheCatalogInItsOrder) {
     OpenDb();
-    ASSERT_EQ(session_.Run("create table t(a unique, b); create view v as select a from t; "
-                           "create index ix on t(b); "
-                           "create trigger tr after insert on t begin select 1; end;")
+    ASSERT_EQ(session_
+                  .Run("create table t(a unique, b); create view v as select a from t; "
+                       "create index ix on t(b); "
+                       "create trigger tr after insert on t begin select 1; end;")
                   .Line(),
               kOk0);
     const auto objects = session_.ListObjects();
@@ -153,10 +156,11 @@ TEST_F(SessionTest, EmptiesAndDropsObjectsWithAwkwardNames) {
     for (const std::string name : {"a\"b", "with space", "select", "学生", "it's"}) {
         SCOPED_TRACE(name);
         const std::string q = data::QuoteIdentifier(name);
-        ASSERT_EQ(session_.Run("create table " + q +
-                               "(id integer primary key autoincrement, v); insert into " + q +
-                               "(v) values(1), (2); create view " +
-                               data::QuoteIdentifier(name + "v") + " as select * from " + q)
+        ASSERT_EQ(session_
+                      .Run("create table " + q +
+                           "(id integer primary key autoincrement, v); insert into " + q +
+                           "(v) values(1), (2); create view " + data::QuoteIdentifier(name + "v") +
+                           " as select * from " + q)
                       .Line(),
                   kOk0);
 
@@ -186,8 +190,9 @@ TEST_F(SessionTest, EmptyingWithoutASequenceTableSucceeds) {
 
 TEST_F(SessionTest, DropsIndexesAndTriggersUnderTheTransactionMode) {
     OpenDb();
-    session_.Run("create table t(a); create index \"ix 1\" on t(a); "
-                 "create trigger \"on\" after insert on t begin select 1; end;");
+    session_.Run(
+        "create table t(a); create index \"ix 1\" on t(a); "
+        "create trigger \"on\" after insert on t begin select 1; end;");
     session_.Commit();
     EXPECT_EQ(session_.Drop(ObjectKind::kIndex, "ix 1").Line(), kOk0);
     EXPECT_EQ(session_.Drop(ObjectKind::kTrigger, "on").Line(), kOk0);

@@ -1,5 +1,3 @@
-#include "app/SqlRunner.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,6 +6,7 @@
 
 #include "TempDirectory.h"
 #include "app/Session.h"
+#include "app/SqlRunner.h"
 #include "data/Platform.h"
 #include "data/SqliteLibrary.h"
 
@@ -50,8 +49,8 @@ protected:
 };
 
 TEST_F(SqlRunnerTest, StopsAtTheFirstFailingStatement) {
-    const RunReport r = Run(
-        "create table t(a); insert into t values(1);\n selec 1; insert into t values(2);");
+    const RunReport r =
+        Run("create table t(a); insert into t values(1);\n selec 1; insert into t values(2);");
     EXPECT_EQ(r.lines, (Lines{kOk0, "Code:0. Message:not an error. Row:1",
                               "Code:1. Message:near \"selec\": syntax error. Row:0"}));
     EXPECT_EQ(r.statementsRun, 3);
@@ -64,7 +63,10 @@ TEST_F(SqlRunnerTest, StopsAtTheFirstFailingStatement) {
 
 TEST_F(SqlRunnerTest, QueriesGiveTheirCountAndFillTheStore) {
     Run("create table t(a, b); insert into t values(1, 'x'), (2, NULL), (3, '');");
-    struct Case { const char* sql; std::size_t rows; } cases[] = {
+    struct Case {
+        const char* sql;
+        std::size_t rows;
+    } cases[] = {
         {"select * from t", 3},
         {"select * from t where a > 9", 0},
     };
@@ -81,10 +83,10 @@ TEST_F(SqlRunnerTest, QueriesGiveTheirCountAndFillTheStore) {
 
 TEST_F(SqlRunnerTest, RowFigureCountsOnlyRowsChangedByTheStatementItself) {
     // sqlite3_changes keeps the last INSERT/UPDATE/DELETE count through queries and DDL.
-    const RunReport r = Run(
-        "create table t(a); insert into t values(1), (2), (3); select * from t; "
-        "create index ix on t(a); update t set a = a + 1 where a > 1; "
-        "with d as (select 1) delete from t where a = 1; pragma user_version = 3;");
+    const RunReport r =
+        Run("create table t(a); insert into t values(1), (2), (3); select * from t; "
+            "create index ix on t(a); update t set a = a + 1 where a > 1; "
+            "with d as (select 1) delete from t where a = 1; pragma user_version = 3;");
     EXPECT_EQ(r.lines, (Lines{kOk0, "Code:0. Message:not an error. Row:3", "Query Count : 3", kOk0,
                               kOk0, "Code:0. Message:not an error. Row:2",
                               "Code:0. Message:not an error. Row:1", kOk0}));
@@ -120,12 +122,17 @@ TEST_F(SqlRunnerTest, AFailedQueryDoesNotOfferItsRows) {
 }
 
 TEST_F(SqlRunnerTest, EscThroughTheProgressCallbackInterrupts) {
-    const char* many = "with recursive n(i) as (select 1 union all select i + 1 from n) "
-                       "select i from n";
-    const char* oneRowLongWork = "with recursive n(i) as (select 1 union all select i + 1 from n "
-                                 "where i < 100000000) select count(*) from n";
+    const char* many =
+        "with recursive n(i) as (select 1 union all select i + 1 from n) "
+        "select i from n";
+    const char* oneRowLongWork =
+        "with recursive n(i) as (select 1 union all select i + 1 from n "
+        "where i < 100000000) select count(*) from n";
     // The first is stopped between rows (SQLite's handler never fires), the second inside SQLite.
-    struct Case { const char* sql; int instructions; } cases[] = {
+    struct Case {
+        const char* sql;
+        int instructions;
+    } cases[] = {
         {many, INT_MAX},
         {oneRowLongWork, 1000},
     };

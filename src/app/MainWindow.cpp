@@ -1,0 +1,307 @@
+#include "app/MainWindow.h"
+
+#include <windowsx.h>
+#include <shellapi.h>
+
+#include "app/DropText.h"
+#include "app/Layout.h"
+#include "app/UiText.h"
+#include "app/win/Dpi.h"
+#include "app/win/DroppedFiles.h"
+#include "data/Platform.h"
+
+namespace app {
+namespace {
+
+constexpr DWORD kSqlBoxStyle = WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | ES_LEFT |
+                               ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN |
+                               ES_READONLY;
+
+void Place(HDWP& batch, HWND hwnd, const Box& box) {
+    if (batch) {
+        batch = DeferWindowPos(batch, hwnd, nullptr, box.x, box.y, box.w, box.h,
+                               SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (!batch) {
+        SetWindowPos(hwnd, nullptr, box.x, box.y, box.w, box.h, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+}  // namespace
+
+ProgramPaths ProgramPaths::OfProgram() {
+    const std::string dir = data::ProgramDirectory();
+    return {dir, dir};
+}
+
+MainWindow::MainWindow(ErrorSink& errors, ProgramPaths paths)
+    : errors_(errors),
+      paths_(std::move(paths)),
+      db_(paths_.libraryDirectory),
+      config_(paths_.libraryDirectory) {}
+
+// Destroyed here, while the derived part still exists, so about to be destroyed runs.
+MainWindow::~MainWindow() { Destroy(); }
+
+bool MainWindow::Create(int showCmd) {
+    win::WindowClass cls;
+    cls.name = L"DorvelMainWindow";
+    cls.background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    win::WindowSpec spec;
+    spec.title = text::kMainCaption;
+    spec.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    if (!CreateCentred(cls, spec, kMainDesignWidth, kMainDesignHeight)) return false;
+
+    OnCreationFinished();
+    Raise(MainEvent::kCreationFinished);
+    if (!Exists()) return false;
+    Raise(MainEvent::kPositionChanged);  // no handler of its own
+    if (!Exists()) return false;
+    started_ = true;
+    RECT client{};
+    GetClientRect(Hwnd(), &client);
+    OnSize(SIZE_RESTORED, client.right, client.bottom);
+    if (!Exists()) return false;
+    ShowWindow(Hwnd(), showCmd);
+    UpdateWindow(Hwnd());
+    return Exists();
+}
+
+void MainWindow::SetDatabaseCaption(const std::optional<std::string>& databasePath) {
+    SetText(databasePath ? text::kMainCaptionWithDatabase + *databasePath : text::kMainCaption);
+}
+
+LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_CREATE:
+        return OnCreate() ? 0 : -1;
+    case WM_SIZE:
+        OnSize(static_cast<UINT>(wp), LOWORD(lp), HIWORD(lp));  // sizes are unsigned
+        return 0;
+    case WM_MOVE:
+        if (started_) Raise(MainEvent::kPositionChanged);
+        return 0;
+    case WM_COMMAND:
+        OnCommand(LOWORD(wp), reinterpret_cast<HWND>(lp));
+        return 0;
+    case WM_NOTIFY:
+        return OnNotify(*reinterpret_cast<const NMHDR*>(lp));
+    case WM_TIMER:
+        OnTimer(static_cast<UINT_PTR>(wp));
+        return 0;
+    case WM_DROPFILES:
+        OnDropFiles(reinterpret_cast<HDROP>(wp));
+        return 0;
+    case WM_DPICHANGED:
+        OnDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
+        return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+        if (const auto brush = OnCtlColor(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp))) {
+            return *brush;
+        }
+        break;
+    case WM_ACTIVATE:
+        OnActivate(LOWORD(wp) != WA_INACTIVE);
+        break;
+    case WM_SETFOCUS:
+        OnSetFocus();
+        return 0;
+    case WM_DESTROY:
+        OnDestroy();
+        return 0;
+    }
+    return Window::HandleMessage(msg, wp, lp);
+}
+
+void MainWindow::OnException(const char* what) {
+    errors_.Show(text::kMainCaption, std::string(text::kInternalError) + what);
+}
+
+bool MainWindow::OnCreate() {
+    const HWND hwnd = Hwnd();
+    dpi_ = win::DpiOf(hwnd);  // no WM_DPICHANGED arrives at creation
+    if (!menus_.Build() || !SetMenu(hwnd, menus_.Bar())) return false;
+    BuildFonts();
+
+    // Children are stacked in creation order, the first on top, and Tab follows that order:
+    // the tree, the SQL box, then the result pages; the frames go last, beneath everything.
+    if (!tree_.Create(hwnd, kIdTree, dpi_)) return false;
+    if (!sqlBox_.Create(hwnd, kIdSqlBox, {}, kSqlBoxStyle, 0, sqlFont_.Get())) return false;
+    sqlBox_.SetLimitText(0);
+    colours_.Set(sqlBox_.Hwnd(), kSqlTextColour, RGB(255, 255, 255));
+    if (!results_.Create(hwnd, kIdTabs, kIdResultBox, kIdDataList, dpi_)) return false;
+    if (!treeFrame_.Create(hwnd, kIdTreeFrame, {}, font_.Get())) return false;
+    if (!sqlFrame_.Create(hwnd, kIdSqlFrame, {}, font_.Get())) return false;
+
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    LayoutUnits(client.right, client.bottom);
+
+    if (!saveTimer_.Start(hwnd, kTimerSaveSql, kSaveSqlPeriodMs)) return false;
+    DragAcceptFiles(hwnd, TRUE);
+    return true;
+}
+
+void MainWindow::OnCreationFinished() {
+    if (!db_.Loaded()) Note(db_.LoadError());
+    OpenSettings();
+}
+
+void MainWindow::OpenSettings() {
+    data::Result<data::ConfigValues> values = std::unexpected(data::Error{});
+    data::Result<void> step = paths_.settingsDirectory == paths_.libraryDirectory
+                                  ? config_.Open()
+                                  : config_.OpenAt(paths_.settingsDirectory + data::ConfigFile());
+    if (step) step = config_.EnsureTable();
+    if (step) {
+        values = config_.Load();
+    } else {
+        values = std::unexpected(step.error());
+    }
+    if (!values) {
+        // The program works on without remembering; the user hears about it once.
+        Note(text::kConfigUnavailable + values.error().message);
+        return;
+    }
+    settingsOpen_ = true;
+    savedSql_ = values->lastSql;
+    sqlBox_.SetText(values->lastSql);
+}
+
+void MainWindow::SaveSqlIfChanged() {
+    if (!settingsOpen_ || !sqlBox_) return;
+    std::string sql = sqlBox_.Text();
+    if (sql == savedSql_) return;
+    if (const data::Result<void> saved = config_.SetLastSql(sql); !saved) {
+        if (!saveFailureNoted_) Note(text::kConfigSaveFailed + saved.error().message);
+        saveFailureNoted_ = true;
+        return;
+    }
+    savedSql_ = std::move(sql);
+}
+
+void MainWindow::Note(const std::string& line) {
+    if (results_.ResultBox()) results_.AppendLine(line);
+}
+
+void MainWindow::OnSize(UINT type, int width, int height) {
+    (void)type;  // minimised gives an empty client area, which the layout takes as it is
+    if (!started_) return;  // creation raises its own size changed after creation finished
+    LayoutUnits(width, height);
+    Raise(MainEvent::kSizeChanged);
+}
+
+void MainWindow::LayoutUnits(int clientW, int clientH) {
+    const MainLayout l = LayoutMain(clientW, clientH, dpi_);
+    HDWP batch = BeginDeferWindowPos(5);
+    Place(batch, treeFrame_.Hwnd(), l.treeFrame);
+    Place(batch, tree_.Hwnd(), l.tree);
+    Place(batch, sqlFrame_.Hwnd(), l.sqlFrame);
+    Place(batch, sqlBox_.Hwnd(), l.sqlBox);
+    if (batch) EndDeferWindowPos(batch);
+    results_.Layout(l.tabs.x, l.tabs.y, l.tabs.w, l.tabs.h);
+}
+
+void MainWindow::BuildFonts() {
+    font_ = win::MessageFont(dpi_);
+    sqlFont_ = win::MakeFont(19, FW_BOLD, dpi_);
+}
+
+void MainWindow::OnCommand(int id, HWND control) {
+    if (control || !IsCommand(id)) return;  // no unit has a bound command event
+    const Command command = static_cast<Command>(id);
+    // A grayed item is inert by its key too; TranslateAcceleratorW does not always hold back
+    // the WM_COMMAND of a disabled item.
+    if (!menus_.Enabled(command)) return;
+    if (onCommand) onCommand(command);
+    if (!Exists()) return;
+    switch (command) {
+    case kCmdExit:
+        PostMessageW(Hwnd(), WM_CLOSE, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+LRESULT MainWindow::OnNotify(const NMHDR& nm) {
+    bool handled = false;
+    LRESULT result = 0;
+    if (nm.hwndFrom == tree_.Hwnd()) {
+        result = tree_.OnNotify(nm, handled);
+    } else {
+        result = results_.OnNotify(nm, handled);
+    }
+    return handled ? result : Window::HandleMessage(WM_NOTIFY, nm.idFrom,
+                                                    reinterpret_cast<LPARAM>(&nm));
+}
+
+void MainWindow::OnTimer(UINT_PTR id) {
+    if (id == kTimerSaveSql) SaveSqlIfChanged();
+}
+
+void MainWindow::OnDropFiles(HDROP drop) {
+    std::string dropped;
+    {
+        const win::DroppedFiles files(drop);
+        if (files.Paths().empty()) return;
+        dropped = BuildDropText(files.Paths());
+    }  // the shell's drop is finished before the handler runs
+    if (onFilesDropped) onFilesDropped(dropped);
+}
+
+void MainWindow::OnDpiChanged(int dpi, const RECT& suggested) {
+    dpi_ = dpi;
+    BuildFonts();
+    treeFrame_.SetFont(font_.Get());
+    sqlFrame_.SetFont(font_.Get());
+    sqlBox_.SetFont(sqlFont_.Get());
+    tree_.SetDpi(dpi);
+    results_.SetDpi(dpi);
+    SetWindowPos(Hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client{};
+    GetClientRect(Hwnd(), &client);
+    LayoutUnits(client.right, client.bottom);
+}
+
+std::optional<LRESULT> MainWindow::OnCtlColor(HDC dc, HWND control) {
+    if (const auto brush = colours_.Handle(dc, control)) return brush;
+    if (const HBRUSH brush = results_.OnCtlColor(dc, control)) {
+        return reinterpret_cast<LRESULT>(brush);
+    }
+    return std::nullopt;
+}
+
+void MainWindow::OnActivate(bool active) {
+    if (active) return;
+    const HWND focus = GetFocus();
+    if (focus && IsChild(Hwnd(), focus)) focusBeforeDeactivation_ = focus;
+}
+
+void MainWindow::OnSetFocus() {
+    // A plain window does not hand the focus on to its units as a dialog does.
+    const HWND back = focusBeforeDeactivation_;
+    if (back && IsWindow(back) && IsChild(Hwnd(), back) && IsWindowVisible(back)) {
+        SetFocus(back);
+    } else if (sqlBox_) {
+        sqlBox_.Focus();
+    }
+}
+
+void MainWindow::OnDestroy() {
+    SaveSqlIfChanged();
+    Raise(MainEvent::kAboutToBeDestroyed);
+    saveTimer_.Stop();
+    DragAcceptFiles(Hwnd(), FALSE);
+    SetMenu(Hwnd(), nullptr);  // the menus stay owned by menus_
+    started_ = false;
+    if (quitOnDestroy_) PostQuitMessage(0);
+}
+
+void MainWindow::Raise(MainEvent event) {
+    if (onEvent) onEvent(event);
+}
+
+}  // namespace app

@@ -1,0 +1,136 @@
+#pragma once
+// The start-up window: the menu bar, the schema tree in its frame on the left, the SQL box in
+// its frame at the top right and the result tabs below it; the save timer and the file drop
+// target. Destroying it ends the program.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/CommandIds.h"
+#include "app/ErrorSink.h"
+#include "app/Menus.h"
+#include "app/ResultViews.h"
+#include "app/SchemaTree.h"
+#include "app/win/Controls.h"
+#include "app/win/Handles.h"
+#include "app/win/Window.h"
+#include "data/ConfigStore.h"
+#include "data/SqliteLibrary.h"
+
+namespace app {
+
+// Where the main window loads sqlite3.dll from and where it keeps Dorvel.db. The program uses
+// its own directory for both; tests keep Dorvel.db in a directory of their own so that they
+// neither share nor leave behind remembered state.
+struct ProgramPaths {
+    std::string libraryDirectory;
+    std::string settingsDirectory;
+    static ProgramPaths OfProgram();
+};
+
+// The window's events in the order they are raised; reported through MainWindow::onEvent.
+enum class MainEvent { kCreationFinished, kPositionChanged, kSizeChanged, kAboutToBeDestroyed };
+
+class MainWindow final : public win::Window {
+public:
+    // Control ids of the units, above the command ids.
+    enum ControlId : int {
+        kIdTreeFrame = 1001,  // 数据库内容分组
+        kIdTree,              // 数据库内容
+        kIdSqlFrame,          // SQL框分组
+        kIdSqlBox,            // SQL框
+        kIdTabs,              // 结果选择夹
+        kIdResultBox,         // 结果框
+        kIdDataList,          // 数据列表框
+    };
+    // 时钟1: saves the SQL box's text every period when it has changed.
+    static constexpr UINT_PTR kTimerSaveSql = 1;
+    static constexpr UINT kSaveSqlPeriodMs = 5000;
+    // The SQL box's text colour on white.
+    static constexpr COLORREF kSqlTextColour = RGB(49, 0, 0);
+
+    explicit MainWindow(ErrorSink& errors, ProgramPaths paths = ProgramPaths::OfProgram());
+    ~MainWindow() override;
+
+    // Creates the window centred on the primary display, raises creation finished, position
+    // changed and size changed (each only while the window still exists), then shows it.
+    bool Create(int showCmd);
+    // The message loop ends (WM_QUIT) when the window is destroyed; the program's window only.
+    void QuitOnDestroy(bool quit) { quitOnDestroy_ = quit; }
+    // A database file named on the command line, opened once the window is up.
+    void SetStartupFile(std::string path) { startupFile_ = std::move(path); }
+
+    HACCEL Accelerators() const { return menus_.Accelerators(); }
+    Menus& GetMenus() { return menus_; }
+    int Dpi() const { return dpi_; }
+
+    // "Dorvel3.15.2" without a database, "Dorvel3.15.2 - " and the path with one.
+    void SetDatabaseCaption(const std::optional<std::string>& databasePath);
+
+    SchemaTree& Tree() { return tree_; }
+    win::Edit& SqlBox() { return sqlBox_; }
+    ResultViews& Results() { return results_; }
+    HWND TreeFrame() const { return treeFrame_.Hwnd(); }
+    HWND SqlFrame() const { return sqlFrame_.Hwnd(); }
+
+    // Raised after the window's own handling of each event.
+    std::function<void(MainEvent)> onEvent;
+    // Every command that is run (an enabled item, its key, or a popup menu), before it acts.
+    std::function<void(Command)> onCommand;
+    // The files-dropped event: one path, or each path followed by "\r\n".
+    std::function<void(const std::string&)> onFilesDropped;
+
+private:
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void OnException(const char* what) override;
+
+    bool OnCreate();
+    void OnCreationFinished();
+    void OnSize(UINT type, int width, int height);
+    void OnCommand(int id, HWND control);
+    LRESULT OnNotify(const NMHDR& nm);
+    void OnTimer(UINT_PTR id);
+    void OnDropFiles(HDROP drop);
+    void OnDpiChanged(int dpi, const RECT& suggested);
+    void OnDestroy();
+    std::optional<LRESULT> OnCtlColor(HDC dc, HWND control);
+    void OnActivate(bool active);
+    void OnSetFocus();
+
+    void BuildFonts();
+    void LayoutUnits(int clientW, int clientH);
+    void OpenSettings();
+    void SaveSqlIfChanged();
+    // A line in the result box: what the user must know but need not answer.
+    void Note(const std::string& line);
+    void Raise(MainEvent event);
+
+    ErrorSink& errors_;
+    ProgramPaths paths_;
+    data::SqliteLibrary db_;     // the connection object for the user's database
+    data::ConfigStore config_;   // Dorvel.db
+    bool settingsOpen_ = false;  // false: nothing is remembered in this run
+    bool saveFailureNoted_ = false;
+    std::string savedSql_;       // the SQL text as Dorvel.db holds it
+    std::string startupFile_;
+    bool quitOnDestroy_ = false;
+    bool started_ = false;       // the start-up events have been raised
+    int dpi_ = kDesignDpi;
+    HWND focusBeforeDeactivation_ = nullptr;
+
+    win::UniqueFont font_;     // frames
+    win::UniqueFont sqlFont_;  // SQL框: 19 px bold
+    win::ControlColours colours_;
+    Menus menus_;
+    SchemaTree tree_;
+    win::Edit sqlBox_;
+    ResultViews results_;
+    win::GroupFrame treeFrame_;
+    win::GroupFrame sqlFrame_;
+    win::Timer saveTimer_;
+};
+
+}  // namespace app

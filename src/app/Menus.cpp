@@ -1,0 +1,148 @@
+#include "app/Menus.h"
+
+#include <string>
+#include <vector>
+
+#include "app/UiText.h"
+#include "app/win/Controls.h"
+#include "app/win/Text.h"
+
+namespace app {
+namespace {
+
+enum EntryFlags : unsigned { kNone = 0, kHidden = 1, kDisabled = 2, kChecked = 4 };
+
+struct MenuEntry {
+    int level;            // 0 a menu, 1 an item of the menu above
+    const char* caption;  // "-" a separator
+    unsigned flags;
+    Command command;      // items only
+    PopupKind popup;      // hidden menus only: which popup menu it is
+    BYTE modifiers;       // FCONTROL, ...
+    WORD key;             // 0 for none
+    const char* keyName;
+};
+
+constexpr Command kNoCommand = static_cast<Command>(0);
+constexpr PopupKind kBar = PopupKind::None;
+
+// The entries in their order: a menu is followed by its items.
+const MenuEntry kEntries[] = {
+    {0, text::kMenuFile, kNone, kNoCommand, kBar, 0, 0, nullptr},
+    {1, text::kMenuConnect, kNone, kCmdConnect, kBar, FCONTROL, 'N', text::kKeyCtrlN},
+    {1, text::kMenuDisconnect, kDisabled, kCmdDisconnect, kBar, 0, 0, nullptr},
+    {1, "-", kNone, kNoCommand, kBar, 0, 0, nullptr},
+    {1, text::kMenuRefresh, kDisabled, kCmdRefresh, kBar, 0, VK_F5, text::kKeyF5},
+    {1, "-", kNone, kNoCommand, kBar, 0, 0, nullptr},
+    {1, text::kMenuExit, kNone, kCmdExit, kBar, FCONTROL, 'Q', text::kKeyCtrlQ},
+    {0, text::kMenuEdit, kNone, kNoCommand, kBar, 0, 0, nullptr},
+    {1, text::kMenuExecute, kDisabled, kCmdExecute, kBar, 0, VK_F8, text::kKeyF8},
+    {1, text::kMenuRollback, kDisabled, kCmdRollback, kBar, 0, VK_F9, text::kKeyF9},
+    {1, text::kMenuCommit, kDisabled, kCmdCommit, kBar, 0, VK_F10, text::kKeyF10},
+    {1, "-", kNone, kNoCommand, kBar, 0, 0, nullptr},
+    {1, text::kMenuTransaction, kDisabled | kChecked, kCmdTransaction, kBar, 0, 0, nullptr},
+    {0, text::kMenuTable, kHidden, kNoCommand, PopupKind::Table, 0, 0, nullptr},
+    {1, text::kMenuEmptyTable, kNone, kCmdEmptyTable, kBar, 0, 0, nullptr},
+    {1, text::kMenuDropTable, kNone, kCmdDropTable, kBar, 0, 0, nullptr},
+    {0, text::kMenuCreateTableMenu, kHidden, kNoCommand, PopupKind::CreateTable, 0, 0, nullptr},
+    {1, text::kMenuCreateTable, kNone, kCmdCreateTable, kBar, 0, 0, nullptr},
+    {0, text::kMenuView, kHidden, kNoCommand, PopupKind::View, 0, 0, nullptr},
+    {1, text::kMenuDropView, kNone, kCmdDropView, kBar, 0, 0, nullptr},
+    {0, text::kMenuIndex, kHidden, kNoCommand, PopupKind::Index, 0, 0, nullptr},
+    {1, text::kMenuDropIndex, kNone, kCmdDropIndex, kBar, 0, 0, nullptr},
+    {0, text::kMenuCreateIndexMenu, kHidden, kNoCommand, PopupKind::CreateIndex, 0, 0, nullptr},
+    {1, text::kMenuCreateIndex, kNone, kCmdCreateIndex, kBar, 0, 0, nullptr},
+    {0, text::kMenuTrigger, kHidden, kNoCommand, PopupKind::Trigger, 0, 0, nullptr},
+    {1, text::kMenuDropTrigger, kNone, kCmdDropTrigger, kBar, 0, 0, nullptr},
+    {0, text::kMenuCreateTriggerMenu, kHidden, kNoCommand, PopupKind::CreateTrigger, 0, 0,
+     nullptr},
+    {1, text::kMenuCreateTrigger, kNone, kCmdCreateTrigger, kBar, 0, 0, nullptr},
+};
+static_assert(std::size(kEntries) == 28);
+
+bool AddItem(HMENU menu, const MenuEntry& e) {
+    if (std::string(e.caption) == "-") return AppendMenuW(menu, MF_SEPARATOR, 0, nullptr) != FALSE;
+    std::string caption = e.caption;
+    if (e.keyName) caption += std::string("\t") + e.keyName;
+    UINT flags = MF_STRING;
+    if (e.flags & kDisabled) flags |= MF_GRAYED;
+    if (e.flags & kChecked) flags |= MF_CHECKED;
+    return AppendMenuW(menu, flags, e.command, win::Widen(caption).c_str()) != FALSE;
+}
+
+}  // namespace
+
+bool Menus::Build() {
+    win::UniqueMenu bar(CreateMenu());
+    if (!bar) return false;
+    std::array<win::UniqueMenu, 8> popups;
+    std::vector<win::Accelerator> keys;
+
+    HMENU current = nullptr;
+    for (const MenuEntry& e : kEntries) {
+        if (e.level == 0) {
+            if (e.flags & kHidden) {
+                win::UniqueMenu& popup = popups[static_cast<size_t>(e.popup)];
+                popup.Reset(CreatePopupMenu());
+                current = popup.Get();
+            } else {
+                current = CreatePopupMenu();
+                if (current &&
+                    !AppendMenuW(bar.Get(), MF_POPUP, reinterpret_cast<UINT_PTR>(current),
+                                 win::Widen(e.caption).c_str())) {
+                    DestroyMenu(current);
+                    current = nullptr;
+                }
+            }
+            if (!current) return false;
+            continue;
+        }
+        if (!AddItem(current, e)) return false;
+        if (e.key) keys.push_back({e.modifiers, e.key, e.command});
+    }
+
+    win::UniqueAccel accelerators = win::MakeAccelerators(keys);
+    if (!accelerators) return false;
+    bar_ = std::move(bar);
+    popups_ = std::move(popups);
+    accelerators_ = std::move(accelerators);
+    return true;
+}
+
+HMENU Menus::Popup(PopupKind kind) const { return popups_[static_cast<size_t>(kind)].Get(); }
+
+HMENU Menus::MenuOf(Command command) const {
+    if (bar_ && GetMenuState(bar_.Get(), command, MF_BYCOMMAND) != static_cast<UINT>(-1)) {
+        return bar_.Get();
+    }
+    for (const win::UniqueMenu& popup : popups_) {
+        if (popup && GetMenuState(popup.Get(), command, MF_BYCOMMAND) != static_cast<UINT>(-1)) {
+            return popup.Get();
+        }
+    }
+    return nullptr;
+}
+
+bool Menus::Enabled(Command command) const {
+    const HMENU menu = MenuOf(command);
+    return menu && (GetMenuState(menu, command, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
+void Menus::SetEnabled(Command command, bool enabled) {
+    if (const HMENU menu = MenuOf(command)) {
+        EnableMenuItem(menu, command, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    }
+}
+
+bool Menus::Checked(Command command) const {
+    const HMENU menu = MenuOf(command);
+    return menu && (GetMenuState(menu, command, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+void Menus::SetChecked(Command command, bool checked) {
+    if (const HMENU menu = MenuOf(command)) {
+        CheckMenuItem(menu, command, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+    }
+}
+
+}  // namespace app

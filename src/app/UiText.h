@@ -1,0 +1,55 @@
+#pragma once
+// User-visible texts of the main window, its menus and its start-up notes.
+namespace text {
+
+// Caption: the first with no database open; the second is followed by the database's path.
+inline constexpr const char* kMainCaption = "Dorvel3.15.2";
+inline constexpr const char* kMainCaptionWithDatabase = "Dorvel3.15.2 - ";
+
+// Menu bar.
+inline constexpr const char* kMenuFile = "文件";
+inline constexpr const char* kMenuConnect = "连接数据库";
+inline constexpr const char* kMenuDisconnect = "断开连接";
+inline constexpr const char* kMenuRefresh = "刷新表内容";
+inline constexpr const char* kMenuExit = "退出";
+inline constexpr const char* kMenuEdit = "编辑";
+inline constexpr const char* kMenuExecute = "执行";
+inline constexpr const char* kMenuRollback = "回滚";
+inline constexpr const char* kMenuCommit = "提交";
+inline constexpr const char* kMenuTransaction = "开启事务";
+
+// Popup menus of the schema tree, each followed by its item.
+inline constexpr const char* kMenuTable = "表";
+inline constexpr const char* kMenuEmptyTable = "清空表";
+inline constexpr const char* kMenuDropTable = "删除表";
+inline constexpr const char* kMenuCreateTableMenu = "建表";
+inline constexpr const char* kMenuCreateTable = "创建表";
+inline constexpr const char* kMenuView = "视图";
+inline constexpr const char* kMenuDropView = "删除视图";
+inline constexpr const char* kMenuIndex = "索引";
+inline constexpr const char* kMenuDropIndex = "删除索引";
+inline constexpr const char* kMenuCreateIndexMenu = "建索引";
+inline constexpr const char* kMenuCreateIndex = "创建索引";
+inline constexpr const char* kMenuTrigger = "触发器";
+inline constexpr const char* kMenuDropTrigger = "删除触发器";
+inline constexpr const char* kMenuCreateTriggerMenu = "建触发器";
+inline constexpr const char* kMenuCreateTrigger = "创建触发器";
+
+// Key names shown after a tab in the menu items.
+inline constexpr const char* kKeyCtrlN = "Ctrl+N";
+inline constexpr const char* kKeyCtrlQ = "Ctrl+Q";
+inline constexpr const char* kKeyF5 = "F5";
+inline constexpr const char* kKeyF8 = "F8";
+inline constexpr const char* kKeyF9 = "F9";
+inline constexpr const char* kKeyF10 = "F10";
+
+// Start-up notes in the result box. The configuration store's reason follows the first.
+inline constexpr const char* kConfigUnavailable =
+    "无法打开配置数据库 Dorvel.db，本次运行不会记住设置：";
+inline constexpr const char* kConfigSaveFailed = "无法保存设置到 Dorvel.db：";
+// Shown in a message box when the main window cannot be created at all.
+inline constexpr const char* kStartFailedTitle = "Dorvel";
+inline constexpr const char* kStartFailed = "无法创建主窗口，程序将退出。";
+inline constexpr const char* kInternalError = "内部错误：";
+
+}  // namespace text

@@ -1,0 +1,82 @@
+#include "dialogs/ConnectDialog.h"
+
+#include <utility>
+
+#include "dialogs/CreateTableSql.h"
+#include "dialogs/DialogLayout.h"
+#include "dialogs/DialogText.h"
+#include "dialogs/ErrorText.h"
+
+namespace dialogs {
+
+ConnectDialog::ConnectDialog(app::ErrorSink& errors, ConnectFn connect)
+    : DialogWindow(errors), connect_(std::move(connect)) {
+    nameKeyReleased = [this](unsigned vk, unsigned modifiers) {
+        return OnNameKeyReleased(vk, modifiers);
+    };
+}
+
+bool ConnectDialog::Create(HWND owner) {
+    return CreateFrame(owner, L"DorvelConnectDialog", text::kConnectCaption, kConnectSize.w,
+                       kConnectSize.h);
+}
+
+bool ConnectDialog::BuildUnits() {
+    const ConnectLayout l = LayoutConnect(Dpi());
+    // The notice wraps inside its label from the top; Chinese text breaks between characters.
+    if (!notice_.Create(Hwnd(), 0, l.notice, text::kConnectNotice,
+                        WS_VISIBLE | SS_LEFT | SS_NOPREFIX, Font())) {
+        return false;
+    }
+    PaintAsLabel(notice_);
+    if (!MakeLabel(nameLabel_, l.nameLabel, text::kConnectNameLabel)) return false;
+    if (!MakeEdit(nameBox_, kIdNameBox, l.nameBox)) return false;
+    if (!MakeButton(connectButton_, kIdConnect, l.connectButton, text::kConnectButton)) {
+        return false;
+    }
+    // The handler is reached through the member, so a replacement set before Create counts.
+    return AttachKeyReleased(nameBox_.Hwnd(), [this](unsigned vk, unsigned modifiers) {
+        return nameKeyReleased ? nameKeyReleased(vk, modifiers) : true;
+    });
+}
+
+void ConnectDialog::ApplyLayout() {
+    const ConnectLayout l = LayoutConnect(Dpi());
+    const std::pair<win::Control*, Box> units[] = {
+        {&notice_, l.notice}, {&nameLabel_, l.nameLabel}, {&nameBox_, l.nameBox},
+        {&connectButton_, l.connectButton}};
+    for (const auto& [unit, box] : units) {
+        unit->SetBox(box);
+        unit->SetFont(Font());
+    }
+}
+
+void ConnectDialog::OnCommand(int id, int code, HWND) {
+    if (id == kIdConnect && code == BN_CLICKED) Connect();
+}
+
+bool ConnectDialog::OnNameKeyReleased(unsigned vk, unsigned modifiers) {
+    if (vk != VK_RETURN || (modifiers & (kModCtrl | kModAlt)) != 0) return true;
+    Connect();
+    return false;
+}
+
+void ConnectDialog::Connect() {
+    const std::string name = nameBox_.Text();
+    if (IsBlank(name)) {
+        errors_.Show(text::kConnectCaption, text::kConnectEmptyName);
+        nameBox_.Focus();
+        return;
+    }
+    data::Result<std::string> opened = connect_(name);
+    if (!opened) {
+        errors_.Show(text::kConnectCaption,
+                     std::string(text::kConnectFailed) + "\n" + DescribeError(opened.error()));
+        nameBox_.Focus();
+        return;
+    }
+    connectedPath_ = std::move(*opened);
+    End(IDOK);
+}
+
+}  // namespace dialogs

@@ -1,0 +1,113 @@
+#include "dialogs/CreateIndexDialog.h"
+
+#include <utility>
+
+#include "dialogs/CreateTableSql.h"
+#include "dialogs/DialogLayout.h"
+#include "dialogs/DialogText.h"
+#include "dialogs/ErrorText.h"
+
+namespace dialogs {
+namespace {
+
+constexpr int kComboFontPx = 14;
+
+std::string CurrentItem(const win::ComboBox& box) {
+    const int current = box.Current();
+    return current >= 0 ? box.ItemText(current) : std::string();
+}
+
+}  // namespace
+
+CreateIndexDialog::CreateIndexDialog(app::ErrorSink& errors, ListTablesFn listTables,
+                                     ListColumnsFn listColumns, ExecuteFn execute,
+                                     CreatedFn created)
+    : DialogWindow(errors),
+      listTables_(std::move(listTables)),
+      listColumns_(std::move(listColumns)),
+      execute_(std::move(execute)),
+      created_(std::move(created)) {}
+
+bool CreateIndexDialog::Create(HWND owner) {
+    return CreateFrame(owner, L"DorvelCreateIndexDialog", text::kCreateIndexCaption,
+                       kCreateIndexSize.w, kCreateIndexSize.h);
+}
+
+bool CreateIndexDialog::BuildUnits() {
+    const CreateIndexLayout l = LayoutCreateIndex(Dpi());
+    comboFont_ = ComboFont(kComboFontPx);
+    const bool built =
+        MakeLabel(tableLabel_, l.tableLabel, text::kIndexTableLabel) &&
+        tables_.Create(Hwnd(), kIdTables, l.tableBox, win::ComboBox::kDropDownList,
+                       comboFont_.Get()) &&
+        MakeLabel(columnLabel_, l.columnLabel, text::kIndexColumnLabel) &&
+        columns_.Create(Hwnd(), kIdColumns, l.columnBox, win::ComboBox::kDropDownList,
+                        comboFont_.Get()) &&
+        MakeLabel(nameLabel_, l.nameLabel, text::kIndexNameLabel) &&
+        MakeEdit(name_, kIdName, l.nameBox) &&
+        MakeButton(createButton_, kIdCreate, l.createButton, text::kCreateButton);
+    if (!built) return false;
+    ApplyComboFont(tables_, comboFont_.Get());
+    ApplyComboFont(columns_, comboFont_.Get());
+    OnCreationFinished();
+    return true;
+}
+
+void CreateIndexDialog::OnCreationFinished() {
+    if (!listTables_) return;
+    for (const std::string& table : listTables_()) tables_.AddItem(table);
+}
+
+void CreateIndexDialog::ApplyLayout() {
+    const CreateIndexLayout l = LayoutCreateIndex(Dpi());
+    comboFont_ = ComboFont(kComboFontPx);
+    const std::pair<win::Control*, Box> units[] = {
+        {&tableLabel_, l.tableLabel}, {&tables_, l.tableBox}, {&columnLabel_, l.columnLabel},
+        {&columns_, l.columnBox},     {&nameLabel_, l.nameLabel}, {&name_, l.nameBox},
+        {&createButton_, l.createButton}};
+    for (const auto& [unit, box] : units) {
+        unit->SetFont(Font());
+        unit->SetBox(box);
+    }
+    ApplyComboFont(tables_, comboFont_.Get());
+    ApplyComboFont(columns_, comboFont_.Get());
+}
+
+void CreateIndexDialog::OnCommand(int id, int code, HWND) {
+    if (id == kIdTables && code == CBN_SELCHANGE) OnTableChosen();
+    if (id == kIdCreate && code == BN_CLICKED) OnCreate();
+}
+
+// The field box offers the chosen table's columns only, the first one chosen: an index needs
+// exactly one.
+void CreateIndexDialog::OnTableChosen() {
+    columns_.Clear();
+    const std::string table = CurrentItem(tables_);
+    if (table.empty() || !listColumns_) return;
+    for (const std::string& column : listColumns_(table)) columns_.AddItem(column);
+    if (columns_.Count() > 0) columns_.SetCurrent(0);
+}
+
+void CreateIndexDialog::OnCreate() {
+    IndexSpec spec{name_.Text(), CurrentItem(tables_), CurrentItem(columns_)};
+    const char* refusal = nullptr;
+    if (tables_.Current() < 0) {
+        refusal = text::kIndexNoTable;
+    } else if (columns_.Current() < 0) {
+        refusal = text::kIndexNoColumn;
+    } else if (IsBlank(spec.name)) {
+        refusal = text::kIndexNameEmpty;
+    }
+    if (refusal) {
+        errors_.Show(text::kCreateIndexCaption, refusal);
+        return;
+    }
+    const data::Result<void> done = execute_(BuildCreateIndex(spec));
+    if (!done) {
+        errors_.Show(text::kCreateIndexCaption, DescribeError(done.error()));
+        return;
+    }
+    EndCreated(spec.name, created_);
+}
+
+}  // namespace dialogs

@@ -1,0 +1,53 @@
+#pragma once
+// Creates an index on one column of a table: the table and the column are picked from lists,
+// the name is typed.
+#include <string>
+
+#include "dialogs/CreateIndexSql.h"
+#include "dialogs/DialogWindow.h"
+
+namespace dialogs {
+
+class CreateIndexDialog final : public DialogWindow {
+public:
+    CreateIndexDialog(app::ErrorSink& errors, ListTablesFn listTables, ListColumnsFn listColumns,
+                      ExecuteFn execute, CreatedFn created);
+
+    bool Create(HWND owner);
+
+    win::Label& TableLabel() { return tableLabel_; }      // 创建索引窗口
+    win::ComboBox& Tables() { return tables_; }           // 组合框1
+    win::Label& ColumnLabel() { return columnLabel_; }    // 创建索引窗口1
+    win::ComboBox& Columns() { return columns_; }         // 组合框2
+    win::Label& NameLabel() { return nameLabel_; }        // 标签1
+    win::Edit& Name() { return name_; }                   // 编辑框1
+    win::Button& CreateButton() { return createButton_; }  // 按钮1
+
+private:
+    enum : int { kIdTables = 100, kIdColumns, kIdName, kIdCreate };
+
+    bool BuildUnits() override;
+    HWND FirstFocus() const override { return tables_.Hwnd(); }
+    void ApplyLayout() override;
+    void OnCommand(int id, int code, HWND control) override;
+
+    void OnCreationFinished();
+    void OnTableChosen();
+    void OnCreate();
+
+    ListTablesFn listTables_;
+    ListColumnsFn listColumns_;
+    ExecuteFn execute_;
+    CreatedFn created_;
+    win::UniqueFont comboFont_;
+
+    win::Label tableLabel_;
+    win::ComboBox tables_;
+    win::Label columnLabel_;
+    win::ComboBox columns_;
+    win::Label nameLabel_;
+    win::Edit name_;
+    win::Button createButton_;
+};
+
+}  // namespace dialogs

@@ -1,0 +1,151 @@
+#include "dialogs/CreateTriggerDialog.h"
+
+#include <utility>
+
+#include "dialogs/CreateTableSql.h"
+#include "dialogs/DialogLayout.h"
+#include "dialogs/DialogText.h"
+#include "dialogs/EditFilters.h"
+#include "dialogs/ErrorText.h"
+
+namespace dialogs {
+namespace {
+
+constexpr int kComboFontPx = 14;
+
+// Item order of the event and timing boxes; the index is the choice.
+constexpr TriggerSpec::Event kEvents[] = {TriggerSpec::Event::kInsert,
+                                          TriggerSpec::Event::kUpdate,
+                                          TriggerSpec::Event::kDelete};
+constexpr TriggerSpec::Timing kTimings[] = {TriggerSpec::Timing::kBefore,
+                                            TriggerSpec::Timing::kAfter};
+
+std::string CurrentItem(const win::ComboBox& box) {
+    const int current = box.Current();
+    return current >= 0 ? box.ItemText(current) : std::string();
+}
+
+}  // namespace
+
+CreateTriggerDialog::CreateTriggerDialog(app::ErrorSink& errors, ListTablesFn listTables,
+                                         ListColumnsFn listColumns, ExecuteFn execute,
+                                         CreatedFn created)
+    : DialogWindow(errors),
+      listTables_(std::move(listTables)),
+      listColumns_(std::move(listColumns)),
+      execute_(std::move(execute)),
+      created_(std::move(created)) {}
+
+bool CreateTriggerDialog::Create(HWND owner) {
+    return CreateFrame(owner, L"DorvelCreateTriggerDialog", text::kCreateTriggerCaption,
+                       kCreateTriggerSize.w, kCreateTriggerSize.h);
+}
+
+bool CreateTriggerDialog::BuildUnits() {
+    const CreateTriggerLayout l = LayoutCreateTrigger(Dpi());
+    const HWND self = Hwnd();
+    comboFont_ = ComboFont(kComboFontPx);
+    const HFONT comboFont = comboFont_.Get();
+    const bool built =
+        MakeLabel(nameLabel_, l.nameLabel, text::kTriggerNameLabel) &&
+        MakeEdit(name_, kIdName, l.nameBox) &&
+        MakeButton(createButton_, kIdCreate, l.createButton, text::kCreateButton) &&
+        frame_.Create(self, 0, l.frame, Font()) &&
+        MakeLabel(whenLabel_, l.whenLabel, text::kWhenTableLabel) &&
+        tables_.Create(self, kIdTables, l.tableBox, win::ComboBox::kDropDownList, comboFont) &&
+        column_.Create(self, kIdColumn, l.columnBox, win::ComboBox::kEditable, comboFont) &&
+        event_.Create(self, kIdEvent, l.eventBox, win::ComboBox::kDropDownList, comboFont) &&
+        timing_.Create(self, kIdTiming, l.timingBox, win::ComboBox::kDropDownList, comboFont) &&
+        MakeLabel(sqlLabel_, l.sqlLabel, text::kExecuteSqlLabel) &&
+        body_.Create(self, kIdBody, l.bodyBox, kOneLineBoxStyle, 0, Font()) &&
+        MakeErrorLabel(errorLabel_, l.errorLabel);
+    if (!built || !MakeOneLineBox(body_.Hwnd())) return false;
+    for (win::ComboBox* box : {&tables_, &column_, &event_, &timing_}) {
+        ApplyComboFont(*box, comboFont);
+    }
+    for (const char* item : {text::kEventInsert, text::kEventUpdate, text::kEventDelete}) {
+        event_.AddItem(item);
+    }
+    for (const char* item : {text::kTimingBefore, text::kTimingAfter}) timing_.AddItem(item);
+    event_.SetCurrent(0);
+    timing_.SetCurrent(0);
+    OnCreationFinished();
+    return true;
+}
+
+void CreateTriggerDialog::OnCreationFinished() {
+    if (!listTables_) return;
+    for (const std::string& table : listTables_()) tables_.AddItem(table);
+}
+
+void CreateTriggerDialog::ApplyLayout() {
+    const CreateTriggerLayout l = LayoutCreateTrigger(Dpi());
+    comboFont_ = ComboFont(kComboFontPx);
+    const std::pair<win::Control*, Box> units[] = {
+        {&nameLabel_, l.nameLabel}, {&name_, l.nameBox},       {&createButton_, l.createButton},
+        {&frame_, l.frame},         {&whenLabel_, l.whenLabel}, {&tables_, l.tableBox},
+        {&column_, l.columnBox},    {&event_, l.eventBox},     {&timing_, l.timingBox},
+        {&sqlLabel_, l.sqlLabel},   {&body_, l.bodyBox},       {&errorLabel_, l.errorLabel}};
+    for (const auto& [unit, box] : units) {
+        unit->SetFont(Font());
+        unit->SetBox(box);
+    }
+    for (win::ComboBox* box : {&tables_, &column_, &event_, &timing_}) {
+        ApplyComboFont(*box, comboFont_.Get());
+    }
+}
+
+void CreateTriggerDialog::OnCommand(int id, int code, HWND) {
+    if (id == kIdTables && code == CBN_SELCHANGE) OnTableChosen();
+    if (id == kIdCreate && code == BN_CLICKED) OnCreate();
+}
+
+// The column box offers the chosen table's columns without choosing one: a column belongs
+// only to an UPDATE trigger, and the box starts on 添加.
+void CreateTriggerDialog::OnTableChosen() {
+    column_.Clear();
+    const std::string table = CurrentItem(tables_);
+    if (table.empty() || !listColumns_) return;
+    for (const std::string& column : listColumns_(table)) column_.AddItem(column);
+}
+
+TriggerSpec CreateTriggerDialog::Spec() const {
+    TriggerSpec spec;
+    spec.name = name_.Text();
+    spec.table = CurrentItem(tables_);
+    const std::string column = column_.Text();
+    if (!IsBlank(column)) spec.column = column;
+    spec.body = body_.Text();
+    const int event = event_.Current(), timing = timing_.Current();
+    spec.event = event >= 0 && event < 3 ? kEvents[event] : TriggerSpec::Event::kInsert;
+    spec.timing = timing >= 0 && timing < 2 ? kTimings[timing] : TriggerSpec::Timing::kBefore;
+    return spec;
+}
+
+void CreateTriggerDialog::OnCreate() {
+    const TriggerSpec spec = Spec();
+    if (IsBlank(spec.name)) {
+        errorLabel_.SetText(text::kTriggerNameEmpty);
+        return;
+    }
+    if (IsBlank(spec.body)) {
+        errorLabel_.SetText(text::kTriggerBodyEmpty);
+        return;
+    }
+    if (tables_.Current() < 0) {
+        errorLabel_.SetText(text::kTriggerNoTable);
+        return;
+    }
+    const TriggerStatement statement = BuildCreateTrigger(spec);
+    errorLabel_.SetText(statement.columnIgnored ? text::kTriggerColumnIgnored : "");
+    const data::Result<void> done = execute_(statement.sql);
+    if (!done) {
+        std::string message = DescribeError(done.error());
+        if (statement.columnIgnored) message = std::string(text::kTriggerColumnIgnored) + "；" + message;
+        errorLabel_.SetText(message);
+        return;
+    }
+    EndCreated(spec.name, created_);
+}
+
+}  // namespace dialogs

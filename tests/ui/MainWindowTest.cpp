@@ -1,0 +1,483 @@
+#include <windows.h>
+#include <shlobj.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UiTest.h"
+#include "app/CommandIds.h"
+#include "app/MainWindow.h"
+#include "app/win/Dpi.h"
+#include "app/win/Text.h"
+#include "data/ConfigStore.h"
+#include "data/Platform.h"
+
+namespace {
+
+using app::Command;
+using app::MainEvent;
+using app::MainWindow;
+using app::PopupKind;
+using app::ProgramPaths;
+using win::Box;
+
+// A fresh directory for one test's Dorvel.db, removed with its contents.
+class TempDir {
+public:
+    TempDir() {
+        static std::atomic<int> counter{0};
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        for (;;) {
+            path_ = base / (L"dorvel-ui-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(counter++));
+            if (std::filesystem::create_directory(path_)) break;
+        }
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string Str() const { return win::Narrow(path_.wstring()); }
+    std::string ConfigPath() const { return Str() + data::ConfigFile(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+Box BoxOf(HWND hwnd) {
+    RECT rc{};
+    GetWindowRect(hwnd, &rc);
+    MapWindowPoints(HWND_DESKTOP, GetParent(hwnd), reinterpret_cast<POINT*>(&rc), 2);
+    return {rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top};
+}
+
+std::string MenuText(HMENU menu, int position) {
+    wchar_t buffer[128] = {};
+    GetMenuStringW(menu, static_cast<UINT>(position), buffer, static_cast<int>(std::size(buffer)),
+                   MF_BYPOSITION);
+    return win::Narrow(buffer);
+}
+
+LOGFONTW FontOf(HWND hwnd) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)), sizeof(font), &font);
+    return font;
+}
+
+// A shell drop of the given paths, as the shell hands it over in WM_DROPFILES.
+HDROP MakeDrop(const std::vector<std::wstring>& paths) {
+    std::wstring list;
+    for (const std::wstring& p : paths) list += p + L'\0';
+    list += L'\0';
+    const size_t bytes = sizeof(DROPFILES) + list.size() * sizeof(wchar_t);
+    const HGLOBAL memory = GlobalAlloc(GHND, bytes);
+    auto* files = static_cast<DROPFILES*>(GlobalLock(memory));
+    files->pFiles = sizeof(DROPFILES);
+    files->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), list.data(),
+                list.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+std::string LoadLastSql(const std::string& configPath) {
+    data::ConfigStore store(data::ProgramDirectory());
+    if (!store.OpenAt(configPath)) return "<not open>";
+    const auto values = store.Load();
+    return values ? values->lastSql : "<no row>";
+}
+
+class MainWindowTest : public UiTest {
+protected:
+    void TearDown() override {
+        window_.reset();
+        UiTest::TearDown();
+    }
+
+    // The window with sqlite3.dll from the test program's directory and Dorvel.db in dir_.
+    MainWindow& Open(ProgramPaths paths = {}) {
+        if (paths.libraryDirectory.empty()) paths = {data::ProgramDirectory(), dir_.Str()};
+        window_ = std::make_unique<MainWindow>(errors_, paths);
+        window_->onEvent = [this](MainEvent e) { events_.push_back(e); };
+        window_->onCommand = [this](Command c) { commands_.push_back(c); };
+        window_->onFilesDropped = [this](const std::string& t) { dropped_.push_back(t); };
+        EXPECT_TRUE(window_->Create(SW_SHOWNORMAL));
+        UseMainWindow(window_->Hwnd(), window_->Accelerators());
+        Pump();
+        return *window_;
+    }
+
+    RECT Client() const {
+        RECT rc{};
+        GetClientRect(window_->Hwnd(), &rc);
+        return rc;
+    }
+
+    TempDir dir_;
+    std::unique_ptr<MainWindow> window_;
+    std::vector<MainEvent> events_;
+    std::vector<Command> commands_;
+    std::vector<std::string> dropped_;
+};
+
+TEST_F(MainWindowTest, OpensCentredOnThePrimaryDisplayAtItsOuterSizeWithItsCaption) {
+    struct Case {
+        int dpi, w, h;
+    } cases[] = {{96, 854, 513}, {144, 1281, 770}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        win::ForceDpiForTests(c.dpi);
+        MainWindow& w = Open();
+        RECT rc{};
+        GetWindowRect(w.Hwnd(), &rc);
+        EXPECT_EQ(rc.right - rc.left, c.w);
+        EXPECT_EQ(rc.bottom - rc.top, c.h);
+        // Halved toward zero over the whole display, not the work area.
+        EXPECT_EQ(rc.left, (GetSystemMetrics(SM_CXSCREEN) - c.w) / 2);
+        EXPECT_EQ(rc.top, (GetSystemMetrics(SM_CYSCREEN) - c.h) / 2);
+        EXPECT_EQ(w.Text(), "Dorvel3.15.2");
+        const LONG_PTR style = GetWindowLongPtrW(w.Hwnd(), GWL_STYLE);
+        EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU),
+                  WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU);
+        EXPECT_EQ(GetWindowLongPtrW(w.Hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+        window_.reset();
+    }
+}
+
+TEST_F(MainWindowTest, CaptionNamesTheOpenDatabaseAndGoesBackWithoutOne) {
+    MainWindow& w = Open();
+    w.SetDatabaseCaption("C:\\数据\\学生.db");
+    EXPECT_EQ(w.Text(), "Dorvel3.15.2 - C:\\数据\\学生.db");
+    w.SetDatabaseCaption(std::nullopt);
+    EXPECT_EQ(w.Text(), "Dorvel3.15.2");
+}
+
+TEST_F(MainWindowTest, UnitsKeepTheirDesignPlacesAndFillTheClientArea) {
+    struct Case {
+        int dpi;
+        Box treeFrame, tree, sqlFrame, sqlBoxAt, tabsAt;  // sqlBoxAt/tabsAt: x, y only
+        int sqlFrameH;
+    } cases[] = {
+        {96, {1, -2, 231, 0}, {7, 12, 217, 0}, {234, -2, 0, 226}, {242, 11}, {234, 312}, 226},
+        {144, {2, -3, 347, 0}, {11, 18, 326, 0}, {351, -3, 0, 339}, {363, 17}, {351, 468}, 339},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        win::ForceDpiForTests(c.dpi);
+        MainWindow& w = Open();
+        const RECT client = Client();
+
+        const Box frame = BoxOf(w.TreeFrame());
+        EXPECT_EQ((Box{frame.x, frame.y, frame.w, 0}), c.treeFrame);
+        EXPECT_EQ(frame.y + frame.h, client.bottom);  // full height
+
+        const Box tree = BoxOf(w.Tree().Hwnd());
+        EXPECT_EQ((Box{tree.x, tree.y, tree.w, 0}), c.tree);
+        EXPECT_GT(tree.h, 0);
+        EXPECT_LE(tree.y + tree.h, frame.y + frame.h);
+
+        const Box sqlFrame = BoxOf(w.SqlFrame());
+        EXPECT_EQ((Box{sqlFrame.x, sqlFrame.y, 0, sqlFrame.h}), c.sqlFrame);
+        EXPECT_EQ(sqlFrame.x + sqlFrame.w, client.right);
+
+        const Box sqlBox = BoxOf(w.SqlBox().Hwnd());
+        EXPECT_EQ(sqlBox.x, c.sqlBoxAt.x);
+        EXPECT_EQ(sqlBox.y, c.sqlBoxAt.y);
+        EXPECT_LE(sqlBox.x + sqlBox.w, sqlFrame.x + sqlFrame.w);
+        EXPECT_LE(sqlBox.y + sqlBox.h, sqlFrame.y + sqlFrame.h);
+        EXPECT_GT(sqlBox.w, sqlFrame.w * 9 / 10);  // fills its frame
+
+        const Box tabs = BoxOf(w.Results().Tabs());
+        EXPECT_EQ(tabs.x, c.tabsAt.x);
+        EXPECT_EQ(tabs.y, c.tabsAt.y);
+        EXPECT_EQ(tabs.x + tabs.w, client.right);
+        EXPECT_EQ(tabs.y + tabs.h, client.bottom);
+        const Box result = BoxOf(w.Results().ResultBox());
+        EXPECT_GE(result.x, tabs.x);
+        EXPECT_GE(result.y, tabs.y);
+        EXPECT_LE(result.x + result.w, tabs.x + tabs.w);
+        EXPECT_LE(result.y + result.h, tabs.y + tabs.h);
+        window_.reset();
+    }
+}
+
+TEST_F(MainWindowTest, UnitsStartAsDesigned) {
+    MainWindow& w = Open();
+    EXPECT_FALSE(IsWindowVisible(w.Tree().Hwnd()));  // the tree starts hidden
+    EXPECT_TRUE(IsWindowVisible(w.SqlBox().Hwnd()));
+    EXPECT_TRUE(IsWindowVisible(w.Results().ResultBox()));
+    EXPECT_FALSE(IsWindowVisible(w.Results().DataList()));
+
+    const HWND sql = w.SqlBox().Hwnd();
+    const LONG_PTR style = GetWindowLongPtrW(sql, GWL_STYLE);
+    const LONG_PTR wanted = ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN |
+                            ES_READONLY | WS_HSCROLL | WS_VSCROLL | WS_TABSTOP;
+    EXPECT_EQ(style & wanted, wanted);
+    EXPECT_EQ(style & (ES_NOHIDESEL | WS_BORDER | ES_UPPERCASE | ES_LOWERCASE), 0);
+    EXPECT_EQ(GetWindowLongPtrW(sql, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+    EXPECT_GE(static_cast<unsigned long>(SendMessageW(sql, EM_GETLIMITTEXT, 0, 0)), 0x7FFFFFFEul);
+    EXPECT_EQ(w.SqlBox().Text(), "");
+
+    const LOGFONTW font = FontOf(sql);
+    EXPECT_EQ(font.lfHeight, -19);
+    EXPECT_EQ(font.lfWeight, FW_BOLD);
+
+    // A read-only edit asks its colours with WM_CTLCOLORSTATIC.
+    const win::WindowDc screen(nullptr);
+    const HDC dc = screen.Get();
+    const LRESULT brush =
+        SendMessageW(w.Hwnd(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                     reinterpret_cast<LPARAM>(sql));
+    EXPECT_NE(brush, 0);
+    EXPECT_EQ(GetTextColor(dc), RGB(49, 0, 0));
+    EXPECT_EQ(GetBkColor(dc), RGB(255, 255, 255));
+}
+
+TEST_F(MainWindowTest, RaisesCreationFinishedThenPositionChangedThenSizeChanged) {
+    Open();
+    ASSERT_GE(events_.size(), 3u);
+    EXPECT_EQ(events_[0], MainEvent::kCreationFinished);
+    EXPECT_EQ(events_[1], MainEvent::kPositionChanged);
+    EXPECT_EQ(events_[2], MainEvent::kSizeChanged);
+}
+
+TEST_F(MainWindowTest, AHandlerThatDestroysTheWindowStopsTheStartUpEvents) {
+    window_ = std::make_unique<MainWindow>(errors_, ProgramPaths{data::ProgramDirectory(), dir_.Str()});
+    window_->onEvent = [this](MainEvent e) {
+        events_.push_back(e);
+        if (e == MainEvent::kCreationFinished) window_->Destroy();
+    };
+    EXPECT_FALSE(window_->Create(SW_SHOWNORMAL));
+    EXPECT_EQ(events_, (std::vector<MainEvent>{MainEvent::kCreationFinished,
+                                                MainEvent::kAboutToBeDestroyed}));
+}
+
+TEST_F(MainWindowTest, SizeChangedFollowsMinimiseMaximiseAndRestore) {
+    MainWindow& w = Open();
+    const RECT designClient = Client();
+    const Box designTabs = BoxOf(w.Results().Tabs());
+
+    events_.clear();
+    ShowWindow(w.Hwnd(), SW_MINIMIZE);
+    Pump();
+    EXPECT_NE(std::count(events_.begin(), events_.end(), MainEvent::kSizeChanged), 0);
+    EXPECT_TRUE(IsIconic(w.Hwnd()));
+
+    events_.clear();
+    ShowWindow(w.Hwnd(), SW_MAXIMIZE);
+    Pump();
+    EXPECT_NE(std::count(events_.begin(), events_.end(), MainEvent::kSizeChanged), 0);
+    const RECT maxClient = Client();
+    EXPECT_GT(maxClient.right, designClient.right);
+    const Box maxTabs = BoxOf(w.Results().Tabs());
+    EXPECT_EQ(maxTabs.x + maxTabs.w, maxClient.right);
+    EXPECT_EQ(maxTabs.y + maxTabs.h, maxClient.bottom);
+
+    events_.clear();
+    ShowWindow(w.Hwnd(), SW_RESTORE);
+    Pump();
+    EXPECT_NE(std::count(events_.begin(), events_.end(), MainEvent::kSizeChanged), 0);
+    EXPECT_EQ(BoxOf(w.Results().Tabs()), designTabs);
+}
+
+TEST_F(MainWindowTest, EscapeClosesNothing) {
+    MainWindow& w = Open();
+    for (HWND target : {w.SqlBox().Hwnd(), w.Results().ResultBox(), w.Hwnd()}) {
+        SetFocus(target);
+        PressKey(target, VK_ESCAPE);
+        PressKey(target, VK_RETURN);
+    }
+    Pump();
+    EXPECT_TRUE(IsWindow(w.Hwnd()));
+    EXPECT_TRUE(errors_.asked.empty());
+}
+
+TEST_F(MainWindowTest, DroppedFilesGiveOnePathOrEachPathFollowedByCrLf) {
+    MainWindow& w = Open();
+    // Longer than MAX_PATH: the name must be read at its real length.
+    const std::wstring longPath = L"C:\\" + std::wstring(300, L'长') + L".db";
+    struct Case {
+        std::vector<std::wstring> paths;
+        std::string want;
+    } cases[] = {
+        {{L"C:\\数据\\学生.db"}, "C:\\数据\\学生.db"},
+        {{L"C:\\a.db", L"C:\\文件夹"}, "C:\\a.db\r\nC:\\文件夹\r\n"},
+        {{longPath}, win::Narrow(longPath)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.want.substr(0, 40));
+        dropped_.clear();
+        SendMessageW(w.Hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(c.paths)), 0);
+        ASSERT_EQ(dropped_.size(), 1u);
+        EXPECT_EQ(dropped_[0], c.want);
+    }
+    EXPECT_NE(GetWindowLongPtrW(w.Hwnd(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+}
+
+TEST_F(MainWindowTest, MenuBarHoldsOnlyFileAndEditWithTheirItemsAndStartStates) {
+    MainWindow& w = Open();
+    const HMENU bar = GetMenu(w.Hwnd());
+    ASSERT_EQ(GetMenuItemCount(bar), 2);
+    EXPECT_EQ(MenuText(bar, 0), "文件");
+    EXPECT_EQ(MenuText(bar, 1), "编辑");
+
+    enum { kOn = 0, kGray = 1, kCheck = 2, kSep = 4 };
+    struct Item {
+        const char* text;
+        int state;
+    };
+    const std::vector<Item> file = {{"连接数据库\tCtrl+N", kOn}, {"断开连接", kGray}, {"", kSep},
+                                    {"刷新表内容\tF5", kGray},   {"", kSep},          {"退出\tCtrl+Q", kOn}};
+    const std::vector<Item> edit = {{"执行\tF8", kGray}, {"回滚\tF9", kGray}, {"提交\tF10", kGray},
+                                    {"", kSep},          {"开启事务", kGray | kCheck}};
+    struct MenuCase {
+        HMENU menu;
+        std::vector<Item> items;
+    } menus[] = {
+        {GetSubMenu(bar, 0), file},
+        {GetSubMenu(bar, 1), edit},
+        {w.GetMenus().Popup(PopupKind::Table), {{"清空表", kOn}, {"删除表", kOn}}},
+        {w.GetMenus().Popup(PopupKind::CreateTable), {{"创建表", kOn}}},
+        {w.GetMenus().Popup(PopupKind::View), {{"删除视图", kOn}}},
+        {w.GetMenus().Popup(PopupKind::Index), {{"删除索引", kOn}}},
+        {w.GetMenus().Popup(PopupKind::CreateIndex), {{"创建索引", kOn}}},
+        {w.GetMenus().Popup(PopupKind::Trigger), {{"删除触发器", kOn}}},
+        {w.GetMenus().Popup(PopupKind::CreateTrigger), {{"创建触发器", kOn}}},
+    };
+    for (const MenuCase& m : menus) {
+        ASSERT_NE(m.menu, nullptr);
+        ASSERT_EQ(GetMenuItemCount(m.menu), static_cast<int>(m.items.size()));
+        for (size_t i = 0; i < m.items.size(); ++i) {
+            const Item& want = m.items[i];
+            SCOPED_TRACE(want.text);
+            const UINT state = GetMenuState(m.menu, static_cast<UINT>(i), MF_BYPOSITION);
+            EXPECT_EQ((state & MF_SEPARATOR) != 0, (want.state & kSep) != 0);
+            if (want.state & kSep) continue;
+            EXPECT_EQ(MenuText(m.menu, static_cast<int>(i)), want.text);
+            EXPECT_EQ((state & MF_GRAYED) != 0, (want.state & kGray) != 0);
+            EXPECT_EQ((state & MF_CHECKED) != 0, (want.state & kCheck) != 0);
+        }
+    }
+    EXPECT_EQ(w.GetMenus().Popup(PopupKind::None), nullptr);
+}
+
+TEST_F(MainWindowTest, ShortcutsOfDisabledItemsDoNothingAndCtrlNConnects) {
+    MainWindow& w = Open();
+    const HWND sql = w.SqlBox().Hwnd();
+    SetFocus(sql);
+    for (UINT key : {VK_F5, VK_F8, VK_F9, VK_F10}) PressKey(sql, key);
+    // A grayed item is inert even when its WM_COMMAND arrives.
+    SendMessageW(w.Hwnd(), WM_COMMAND, MAKEWPARAM(app::kCmdExecute, 1), 0);
+    EXPECT_TRUE(commands_.empty());
+
+    PressKey(sql, 'N', MOD_CONTROL);
+    EXPECT_EQ(commands_, std::vector<Command>{app::kCmdConnect});
+}
+
+TEST_F(MainWindowTest, ShortcutsActWhileTypingInTheSqlBoxOnceEnabled) {
+    MainWindow& w = Open();
+    const HWND sql = w.SqlBox().Hwnd();
+    SetFocus(sql);
+    for (Command c : {app::kCmdRefresh, app::kCmdExecute, app::kCmdRollback, app::kCmdCommit}) {
+        w.GetMenus().SetEnabled(c, true);
+    }
+    for (UINT key : {VK_F5, VK_F8, VK_F9, VK_F10}) PressKey(sql, key);
+    EXPECT_EQ(commands_, (std::vector<Command>{app::kCmdRefresh, app::kCmdExecute,
+                                               app::kCmdRollback, app::kCmdCommit}));
+}
+
+TEST_F(MainWindowTest, ExitAndCtrlQCloseWithoutAQuestion) {
+    MainWindow& w = Open();
+    PressKey(w.SqlBox().Hwnd(), 'Q', MOD_CONTROL);
+    EXPECT_TRUE(PumpUntil([&] { return !w.Exists(); }));
+    EXPECT_EQ(commands_, std::vector<Command>{app::kCmdExit});
+
+    MainWindow& again = Open();
+    SendMessageW(again.Hwnd(), WM_COMMAND, MAKEWPARAM(app::kCmdExit, 0), 0);
+    EXPECT_TRUE(PumpUntil([&] { return !again.Exists(); }));
+    EXPECT_TRUE(errors_.asked.empty());
+}
+
+TEST_F(MainWindowTest, RestoresTheLastSqlAndSavesItOnTheTimerAndAtTheEnd) {
+    {
+        data::ConfigStore store(data::ProgramDirectory());
+        ASSERT_TRUE(store.OpenAt(dir_.ConfigPath()));
+        ASSERT_TRUE(store.EnsureTable());
+        ASSERT_TRUE(store.SetLastSql("select * from \"学生\";\r\n-- 注释"));
+    }
+    MainWindow& w = Open();
+    EXPECT_EQ(w.SqlBox().Text(), "select * from \"学生\";\r\n-- 注释");
+
+    w.SqlBox().SetText("select 1");
+    SendMessageW(w.Hwnd(), WM_TIMER, MainWindow::kTimerSaveSql, 0);
+    EXPECT_EQ(LoadLastSql(dir_.ConfigPath()), "select 1");
+
+    w.SqlBox().SetText("select 2");
+    window_.reset();  // about to be destroyed saves too
+    EXPECT_EQ(LoadLastSql(dir_.ConfigPath()), "select 2");
+    EXPECT_TRUE(errors_.shown.empty());
+}
+
+TEST_F(MainWindowTest, AForeignDorvelDbIsLeftAloneAndTheUserIsToldOnce) {
+    const std::string garbage = "not a database at all, but a file of the user's";
+    {
+        std::ofstream out(std::filesystem::path(win::Widen(dir_.ConfigPath())), std::ios::binary);
+        out << garbage;
+    }
+    MainWindow& w = Open();
+    w.SqlBox().SetText("select 1");
+    SendMessageW(w.Hwnd(), WM_TIMER, MainWindow::kTimerSaveSql, 0);
+    SendMessageW(w.Hwnd(), WM_TIMER, MainWindow::kTimerSaveSql, 0);
+    window_.reset();
+
+    std::ifstream in(std::filesystem::path(win::Widen(dir_.ConfigPath())), std::ios::binary);
+    const std::string contents((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(contents, garbage);
+    EXPECT_TRUE(errors_.shown.empty());  // said in the result box, not in a message box
+}
+
+TEST_F(MainWindowTest, ConfigNoteAppearsOnceInTheResultBox) {
+    {
+        std::ofstream out(std::filesystem::path(win::Widen(dir_.ConfigPath())), std::ios::binary);
+        out << "not a database";
+    }
+    MainWindow& w = Open();
+    SendMessageW(w.Hwnd(), WM_TIMER, MainWindow::kTimerSaveSql, 0);
+    const std::string log = w.Results().LogText();
+    const std::string note = "无法打开配置数据库 Dorvel.db，本次运行不会记住设置：";
+    const size_t at = log.find(note);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(note, at + 1), std::string::npos);
+}
+
+TEST_F(MainWindowTest, StartsWithoutSqliteAndSaysWhichLibraryItTried) {
+    MainWindow& w = Open({dir_.Str(), dir_.Str()});  // no sqlite3.dll there
+    ASSERT_TRUE(w.Exists());
+    const std::string log = w.Results().LogText();
+    EXPECT_NE(log.find("sqlite3.dll"), std::string::npos) << log;
+    EXPECT_NE(log.find(dir_.Str() + "\\sqlite3.dll"), std::string::npos) << log;
+}
+
+TEST_F(MainWindowTest, DpiChangeTakesTheSuggestedRectangleAndScalesTheUnits) {
+    MainWindow& w = Open();
+    const RECT suggested{10, 20, 10 + 1281, 20 + 770};
+    win::ForceDpiForTests(144);
+    SendMessageW(w.Hwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+    RECT rc{};
+    GetWindowRect(w.Hwnd(), &rc);
+    EXPECT_EQ(rc.left, 10);
+    EXPECT_EQ(rc.top, 20);
+    EXPECT_EQ(rc.right - rc.left, 1281);
+    const Box frame = BoxOf(w.TreeFrame());
+    EXPECT_EQ((Box{frame.x, frame.y, frame.w, 0}), (Box{2, -3, 347, 0}));
+    EXPECT_EQ(BoxOf(w.Results().Tabs()).y, 468);
+    EXPECT_EQ(FontOf(w.SqlBox().Hwnd()).lfHeight, -29);
+}
+
+}  // namespace
