@@ -11,6 +11,7 @@ cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORVEL_TESTS=OFF \
       -DCMAKE_TOOLCHAIN_FILE="$dorvel_root/cmake/mingw-w64.cmake" >/dev/null
 cmake --build build/win -j "$jobs" --target app
 
+export DORVEL_WINE_TEST=0
 source scripts/wine-env.sh
 if [ -n "${DISPLAY:-}" ]; then
     dorvel_ensure_prefix

@@ -1,7 +1,11 @@
 # Sourced by the scripts that run Windows programs: a private Wine prefix with Chinese fonts,
 # and an X display (a virtual one when none is set).
 dorvel_root=${dorvel_root:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
-export WINEPREFIX="${DORVEL_WINEPREFIX:-$dorvel_root/build/wineprefix}"
+if [ "${DORVEL_WINE_TEST:-1}" = 1 ]; then
+    export WINEPREFIX="${DORVEL_WINEPREFIX:-$dorvel_root/build/wineprefix-test}"
+else
+    export WINEPREFIX="${DORVEL_WINEPREFIX:-$dorvel_root/build/wineprefix}"
+fi
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEARCH=win64
@@ -34,24 +38,24 @@ dorvel_stop_display() {
     fi
 }
 
-# Creates the prefix once, with font replacements so that Chinese text renders.
+# Creates the prefix once, with font replacements so that Chinese text renders. The test
+# prefix also leaves windows unmanaged: without a window manager, Wine otherwise waits about two
+# seconds for one each time a window is hidden or destroyed.
 dorvel_ensure_prefix() {
-    local stamp="$WINEPREFIX/.dorvel-ready-2"
+    local stamp="$WINEPREFIX/.dorvel-ready-3"
     [ -e "$stamp" ] && return 0
     mkdir -p "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w
-    local reg="$WINEPREFIX/dorvel-fonts.reg" face
-    # regedit reads version-5 files as UTF-16 with a byte-order mark.
-    {
-        printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
-        for face in "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft YaHei" "Microsoft YaHei UI" \
-                    "SimSun" "NSimSun" "SimHei" "Segoe UI" "Arial" "MS Sans Serif" "宋体" "微软雅黑"; do
-            printf '"%s"="WenQuanYi Micro Hei"\r\n' "$face"
-        done
-        printf '\r\n'
-    } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$reg"
-    wine regedit /S "$reg" >/dev/null 2>&1
+    local face
+    for face in "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft YaHei" "Microsoft YaHei UI" \
+                "SimSun" "NSimSun" "SimHei" "Segoe UI" "MS Sans Serif" "宋体" "微软雅黑"; do
+        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" \
+             /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1
+    done
+    if [ "${DORVEL_WINE_TEST:-1}" = 1 ]; then
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    fi
     wineserver -w
     touch "$stamp"
 }

@@ -18,7 +18,7 @@ std::vector<ShadowRing> ShadowRings(int size) {
     for (int distance = 0; distance < size; distance += kShadowRingStep) {
         const int alpha = ShadowAlphaAt(distance, size);
         if (alpha == 0) break;  // the curve never rises again, so the rest would draw nothing
-        rings.push_back({distance, std::min(kShadowRingStep, size - distance), alpha});
+        rings.push_back({distance, alpha});
     }
     return rings;
 }

@@ -27,10 +27,10 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
-// One band of the shadow: the pixels at distances [distance, distance + width) from the window.
+// One band of the shadow: the pixels at distances [distance, distance + kShadowRingStep) from the
+// window. The last band may reach past the shadow's size; the picture's edge cuts it off.
 struct ShadowRing {
     int distance = 0;
-    int width = 0;
     int alpha = 0;
     bool operator==(const ShadowRing&) const = default;
 };
@@ -40,7 +40,7 @@ struct ShadowRing {
 int ShadowAlphaAt(int distance, int size);
 
 // The rings that draw something, nearest first: they follow each other without gap or overlap
-// from distance 0 and stop where the alpha reaches 0, never beyond `size`.
+// from distance 0 and stop where the alpha reaches 0 or the size is reached.
 std::vector<ShadowRing> ShadowRings(int size);
 
 // The shadow window's rectangle: the window's rectangle grown by `size` on every side.

@@ -6,7 +6,6 @@
 // clang-format on
 #include <dwmapi.h>
 
-#include <cstring>
 #include <optional>
 
 #include "app/ShadowFade.h"
@@ -128,20 +127,21 @@ private:
             return false;
         }
         ClipReset clipReset(rawGraphics);
+        // Every pen is a whole ring wide and centred on a pixel boundary, so the rings meet
+        // without overlap and without half-covered pixels, whatever the renderer's rounding.
+        constexpr auto kPenWidth = static_cast<Gdiplus::REAL>(kShadowRingStep);
         for (const ShadowRing& ring : ShadowRings(size)) {
             Gdiplus::GpPen* rawPen = nullptr;
-            if (gp::GdipCreatePen1(PenArgb(color, ring.alpha), static_cast<Gdiplus::REAL>(ring.width),
-                                   Gdiplus::UnitPixel, &rawPen) != Gdiplus::Ok) {
+            if (gp::GdipCreatePen1(PenArgb(color, ring.alpha), kPenWidth, Gdiplus::UnitPixel,
+                                   &rawPen) != Gdiplus::Ok) {
                 return false;
             }
             UniquePen pen(rawPen);
-            // The pen is centred on the rectangle's outline: half a ring width outside the
-            // ring's inner edge, which lies ring.distance pixels off the window.
-            const float offset = static_cast<float>(ring.distance) + ring.width / 2.0f;
-            const float left = static_cast<float>(size) - offset;
-            if (gp::GdipDrawRectangle(rawGraphics, rawPen, left, left,
-                                      static_cast<float>(windowWidth) + 2 * offset,
-                                      static_cast<float>(windowHeight) + 2 * offset) !=
+            const int offset = ring.distance + kShadowRingStep / 2;  // to the pen's centre line
+            const auto edge = static_cast<Gdiplus::REAL>(size - offset);
+            if (gp::GdipDrawRectangle(rawGraphics, rawPen, edge, edge,
+                                      static_cast<Gdiplus::REAL>(windowWidth + 2 * offset),
+                                      static_cast<Gdiplus::REAL>(windowHeight + 2 * offset)) !=
                 Gdiplus::Ok) {
                 return false;
             }
@@ -180,6 +180,14 @@ void HideShadow(HWND shadow) {
     if (IsWindowVisible(shadow)) ShowWindow(shadow, SW_HIDE);
 }
 
+// Hides the shadow and makes its next showing draw the picture afresh: an empty shadow window
+// never matches the size of the window it surrounds.
+void DropPicture(HWND shadow) {
+    HideShadow(shadow);
+    SetWindowPos(shadow, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
 // Puts the shadow of `hwnd` around it, just behind it in Z order, and redraws the picture when the
 // window's size changed or `repaint` asks for it. A minimised, maximised or hidden window has no
 // visible shadow.
@@ -187,7 +195,11 @@ void FollowWindow(HWND hwnd, bool repaint) {
     const HWND shadow = ShadowWindowOf(hwnd);
     if (!shadow || !IsWindow(shadow)) return;
     if (!IsWindowVisible(hwnd) || IsIconic(hwnd) || IsZoomed(hwnd)) {
-        HideShadow(shadow);
+        if (repaint) {
+            DropPicture(shadow);  // the new colour or size is drawn when the window shows again
+        } else {
+            HideShadow(shadow);
+        }
         return;
     }
     const int size = SizeOf(hwnd);
@@ -202,7 +214,7 @@ void FollowWindow(HWND hwnd, bool repaint) {
         if (!screen.Get() ||
             !picture.Draw(screen.Get(), frame.right - frame.left, frame.bottom - frame.top, size,
                           ColorOf(hwnd))) {
-            HideShadow(shadow);  // better no shadow than one with a stale picture
+            DropPicture(shadow);  // better no shadow than one with a stale picture
             return;
         }
         POINT position{bounds.left, bounds.top};
@@ -211,7 +223,7 @@ void FollowWindow(HWND hwnd, bool repaint) {
         BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
         if (!UpdateLayeredWindow(shadow, screen.Get(), &position, &pictureSize, picture.Dc(),
                                  &origin, 0, &blend, ULW_ALPHA)) {
-            HideShadow(shadow);
+            DropPicture(shadow);
             return;
         }
     }
@@ -280,7 +292,8 @@ bool HasShadow(HWND hwnd) { return ShadowWindowOf(hwnd) != nullptr; }
 HWND ShadowWindowOf(HWND hwnd) { return static_cast<HWND>(GetPropW(hwnd, kPropShadow)); }
 
 bool AttachShadow(HWND hwnd, COLORREF color, int size) {
-    if (!IsWindow(hwnd) || size <= 0 || GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId() ||
+    if (!IsWindow(hwnd) || size <= 0 ||
+        GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId() ||
         (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD)) {
         return false;
     }

@@ -29,9 +29,9 @@ public:
     // is kept from the box; replace it before Create to handle key releases differently.
     KeyReleasedFn nameKeyReleased;
 
-    win::Label& Notice() { return notice_; }         // 标签1
-    win::Label& NameLabel() { return nameLabel_; }   // 标签2
-    win::Edit& NameBox() { return nameBox_; }        // 编辑框1
+    win::Label& Notice() { return notice_; }                 // 标签1
+    win::Label& NameLabel() { return nameLabel_; }           // 标签2
+    win::Edit& NameBox() { return nameBox_; }                // 编辑框1
     win::Button& ConnectButton() { return connectButton_; }  // 按钮1
 
 private:

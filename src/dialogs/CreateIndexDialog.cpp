@@ -36,16 +36,15 @@ bool CreateIndexDialog::Create(HWND owner) {
 bool CreateIndexDialog::BuildUnits() {
     const CreateIndexLayout l = LayoutCreateIndex(Dpi());
     comboFont_ = ComboFont(kComboFontPx);
-    const bool built =
-        MakeLabel(tableLabel_, l.tableLabel, text::kIndexTableLabel) &&
-        tables_.Create(Hwnd(), kIdTables, l.tableBox, win::ComboBox::kDropDownList,
-                       comboFont_.Get()) &&
-        MakeLabel(columnLabel_, l.columnLabel, text::kIndexColumnLabel) &&
-        columns_.Create(Hwnd(), kIdColumns, l.columnBox, win::ComboBox::kDropDownList,
-                        comboFont_.Get()) &&
-        MakeLabel(nameLabel_, l.nameLabel, text::kIndexNameLabel) &&
-        MakeEdit(name_, kIdName, l.nameBox) &&
-        MakeButton(createButton_, kIdCreate, l.createButton, text::kCreateButton);
+    const bool built = MakeLabel(tableLabel_, l.tableLabel, text::kIndexTableLabel) &&
+                       tables_.Create(Hwnd(), kIdTables, l.tableBox, win::ComboBox::kDropDownList,
+                                      comboFont_.Get()) &&
+                       MakeLabel(columnLabel_, l.columnLabel, text::kIndexColumnLabel) &&
+                       columns_.Create(Hwnd(), kIdColumns, l.columnBox,
+                                       win::ComboBox::kDropDownList, comboFont_.Get()) &&
+                       MakeLabel(nameLabel_, l.nameLabel, text::kIndexNameLabel) &&
+                       MakeEdit(name_, kIdName, l.nameBox) &&
+                       MakeButton(createButton_, kIdCreate, l.createButton, text::kCreateButton);
     if (!built) return false;
     ApplyComboFont(tables_, comboFont_.Get());
     ApplyComboFont(columns_, comboFont_.Get());
@@ -62,8 +61,8 @@ void CreateIndexDialog::ApplyLayout() {
     const CreateIndexLayout l = LayoutCreateIndex(Dpi());
     comboFont_ = ComboFont(kComboFontPx);
     const std::pair<win::Control*, Box> units[] = {
-        {&tableLabel_, l.tableLabel}, {&tables_, l.tableBox}, {&columnLabel_, l.columnLabel},
-        {&columns_, l.columnBox},     {&nameLabel_, l.nameLabel}, {&name_, l.nameBox},
+        {&tableLabel_, l.tableLabel},    {&tables_, l.tableBox},     {&columnLabel_, l.columnLabel},
+        {&columns_, l.columnBox},        {&nameLabel_, l.nameLabel}, {&name_, l.nameBox},
         {&createButton_, l.createButton}};
     for (const auto& [unit, box] : units) {
         unit->SetFont(Font());

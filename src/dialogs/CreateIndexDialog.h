@@ -15,12 +15,12 @@ public:
 
     bool Create(HWND owner);
 
-    win::Label& TableLabel() { return tableLabel_; }      // 创建索引窗口
-    win::ComboBox& Tables() { return tables_; }           // 组合框1
-    win::Label& ColumnLabel() { return columnLabel_; }    // 创建索引窗口1
-    win::ComboBox& Columns() { return columns_; }         // 组合框2
-    win::Label& NameLabel() { return nameLabel_; }        // 标签1
-    win::Edit& Name() { return name_; }                   // 编辑框1
+    win::Label& TableLabel() { return tableLabel_; }       // 创建索引窗口
+    win::ComboBox& Tables() { return tables_; }            // 组合框1
+    win::Label& ColumnLabel() { return columnLabel_; }     // 创建索引窗口1
+    win::ComboBox& Columns() { return columns_; }          // 组合框2
+    win::Label& NameLabel() { return nameLabel_; }         // 标签1
+    win::Edit& Name() { return name_; }                    // 编辑框1
     win::Button& CreateButton() { return createButton_; }  // 按钮1
 
 private:

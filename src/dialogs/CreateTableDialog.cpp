@@ -17,10 +17,10 @@ struct ColumnDesign {
     const char* caption;
     int width;
 };
-constexpr ColumnDesign kColumns[] = {
-    {text::kColumnFieldName, 120}, {text::kColumnType, 60},       {text::kColumnLength, 50},
-    {text::kColumnDefault, 120},   {text::kColumnPrimaryKey, 40}, {text::kColumnNotNull, 40},
-    {text::kColumnAutoIncrement, 40}};
+constexpr ColumnDesign kColumns[] = {{text::kColumnFieldName, 120},   {text::kColumnType, 60},
+                                     {text::kColumnLength, 50},       {text::kColumnDefault, 120},
+                                     {text::kColumnPrimaryKey, 40},   {text::kColumnNotNull, 40},
+                                     {text::kColumnAutoIncrement, 40}};
 
 constexpr int kTypeFontPx = 16;
 
@@ -95,17 +95,25 @@ void CreateTableDialog::OnCreationFinished() {
 void CreateTableDialog::ApplyLayout() {
     const CreateTableLayout l = LayoutCreateTable(Dpi());
     typeFont_ = ComboFont(kTypeFontPx);
-    const std::pair<win::Control*, Box> units[] = {
-        {&tableLabel_, l.tableLabel},   {&tableName_, l.tableName},
-        {&errorLabel_, l.errorLabel},   {&createButton_, l.createButton},
-        {&frame_, l.frame},             {&fieldLabel_, l.fieldLabel},
-        {&fieldName_, l.fieldName},     {&typeLabel_, l.typeLabel},
-        {&typeBox_, l.typeBox},         {&lengthLabel_, l.lengthLabel},
-        {&lengthBox_, l.lengthBox},     {&defaultLabel_, l.defaultLabel},
-        {&defaultBox_, l.defaultBox},   {&primaryKey_, l.primaryKey},
-        {&notNull_, l.notNull},         {&autoIncrement_, l.autoIncrement},
-        {&deleteButton_, l.deleteButton}, {&saveButton_, l.saveButton},
-        {&fieldList_, l.fieldList}};
+    const std::pair<win::Control*, Box> units[] = {{&tableLabel_, l.tableLabel},
+                                                   {&tableName_, l.tableName},
+                                                   {&errorLabel_, l.errorLabel},
+                                                   {&createButton_, l.createButton},
+                                                   {&frame_, l.frame},
+                                                   {&fieldLabel_, l.fieldLabel},
+                                                   {&fieldName_, l.fieldName},
+                                                   {&typeLabel_, l.typeLabel},
+                                                   {&typeBox_, l.typeBox},
+                                                   {&lengthLabel_, l.lengthLabel},
+                                                   {&lengthBox_, l.lengthBox},
+                                                   {&defaultLabel_, l.defaultLabel},
+                                                   {&defaultBox_, l.defaultBox},
+                                                   {&primaryKey_, l.primaryKey},
+                                                   {&notNull_, l.notNull},
+                                                   {&autoIncrement_, l.autoIncrement},
+                                                   {&deleteButton_, l.deleteButton},
+                                                   {&saveButton_, l.saveButton},
+                                                   {&fieldList_, l.fieldList}};
     for (const auto& [unit, box] : units) {
         unit->SetFont(Font());
         unit->SetBox(box);
@@ -118,31 +126,31 @@ void CreateTableDialog::ApplyLayout() {
 
 void CreateTableDialog::OnCommand(int id, int code, HWND) {
     switch (id) {
-    case kIdType:
-        // At CBN_SELCHANGE the edit field still shows the old text: read the chosen item.
-        if (code == CBN_SELCHANGE) {
-            const int current = typeBox_.Current();
-            OnTypeChanged(current >= 0 ? typeBox_.ItemText(current) : typeBox_.Text());
-        } else if (code == CBN_EDITCHANGE) {
-            OnTypeChanged(typeBox_.Text());
-        }
-        break;
-    case kIdAutoIncrement:
-        // An autoincrementing field is the primary key.
-        if (code == BN_CLICKED && autoIncrement_.Checked()) primaryKey_.SetChecked(true);
-        break;
-    case kIdPrimaryKey:
-        if (code == BN_CLICKED && !primaryKey_.Checked()) autoIncrement_.SetChecked(false);
-        break;
-    case kIdSave:
-        if (code == BN_CLICKED) OnSave();
-        break;
-    case kIdDelete:
-        if (code == BN_CLICKED) OnDelete();
-        break;
-    case kIdCreate:
-        if (code == BN_CLICKED) OnCreate();
-        break;
+        case kIdType:
+            // At CBN_SELCHANGE the edit field still shows the old text: read the chosen item.
+            if (code == CBN_SELCHANGE) {
+                const int current = typeBox_.Current();
+                OnTypeChanged(current >= 0 ? typeBox_.ItemText(current) : typeBox_.Text());
+            } else if (code == CBN_EDITCHANGE) {
+                OnTypeChanged(typeBox_.Text());
+            }
+            break;
+        case kIdAutoIncrement:
+            // An autoincrementing field is the primary key.
+            if (code == BN_CLICKED && autoIncrement_.Checked()) primaryKey_.SetChecked(true);
+            break;
+        case kIdPrimaryKey:
+            if (code == BN_CLICKED && !primaryKey_.Checked()) autoIncrement_.SetChecked(false);
+            break;
+        case kIdSave:
+            if (code == BN_CLICKED) OnSave();
+            break;
+        case kIdDelete:
+            if (code == BN_CLICKED) OnDelete();
+            break;
+        case kIdCreate:
+            if (code == BN_CLICKED) OnCreate();
+            break;
     }
 }
 
@@ -196,8 +204,8 @@ void CreateTableDialog::LoadRow(std::size_t row) {
 }
 
 std::optional<std::size_t> CreateTableDialog::SelectedRow() const {
-    const auto row = SendMessageW(fieldList_.Hwnd(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
-                                  LVNI_SELECTED);
+    const auto row =
+        SendMessageW(fieldList_.Hwnd(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
     if (row < 0) return std::nullopt;
     return static_cast<std::size_t>(row);
 }
@@ -215,7 +223,9 @@ void CreateTableDialog::ShowRows() {
     }
 }
 
-void CreateTableDialog::Say(const std::string& message) { errorLabel_.SetText(message); }
+void CreateTableDialog::Say(const std::string& message) {
+    errorLabel_.SetText(message);
+}
 
 void CreateTableDialog::OnSave() {
     const auto result = fields_.Save(EditorRow(), SelectedRow());

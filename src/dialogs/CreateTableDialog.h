@@ -18,20 +18,20 @@ public:
     // The row selected in the field list, if any.
     std::optional<std::size_t> SelectedRow() const;
 
-    win::Edit& TableName() { return tableName_; }            // 编辑框1
-    win::Label& ErrorLabel() { return errorLabel_; }         // 错误标签
-    win::Button& CreateButton() { return createButton_; }    // 按钮1 创建
-    win::GroupFrame& Frame() { return frame_; }              // 分组框1
-    win::Edit& FieldName() { return fieldName_; }            // 编辑框2
-    win::ComboBox& TypeBox() { return typeBox_; }            // 组合框1
-    win::Edit& LengthBox() { return lengthBox_; }            // 编辑框3
-    win::Edit& DefaultBox() { return defaultBox_; }          // 编辑框4
-    win::CheckBox& PrimaryKey() { return primaryKey_; }      // 选择框1 主键
-    win::CheckBox& NotNull() { return notNull_; }            // 选择框2 非空
+    win::Edit& TableName() { return tableName_; }              // 编辑框1
+    win::Label& ErrorLabel() { return errorLabel_; }           // 错误标签
+    win::Button& CreateButton() { return createButton_; }      // 按钮1 创建
+    win::GroupFrame& Frame() { return frame_; }                // 分组框1
+    win::Edit& FieldName() { return fieldName_; }              // 编辑框2
+    win::ComboBox& TypeBox() { return typeBox_; }              // 组合框1
+    win::Edit& LengthBox() { return lengthBox_; }              // 编辑框3
+    win::Edit& DefaultBox() { return defaultBox_; }            // 编辑框4
+    win::CheckBox& PrimaryKey() { return primaryKey_; }        // 选择框1 主键
+    win::CheckBox& NotNull() { return notNull_; }              // 选择框2 非空
     win::CheckBox& AutoIncrement() { return autoIncrement_; }  // 选择框3 自增
-    win::Button& DeleteButton() { return deleteButton_; }    // 按钮3 删除
-    win::Button& SaveButton() { return saveButton_; }        // 按钮2 保存
-    win::ListView& FieldListView() { return fieldList_; }    // 超级列表框1
+    win::Button& DeleteButton() { return deleteButton_; }      // 按钮3 删除
+    win::Button& SaveButton() { return saveButton_; }          // 按钮2 保存
+    win::ListView& FieldListView() { return fieldList_; }      // 超级列表框1
     // 标签1 to 标签5.
     win::Label& TableLabel() { return tableLabel_; }
     win::Label& FieldLabel() { return fieldLabel_; }
@@ -41,8 +41,18 @@ public:
 
 private:
     enum : int {
-        kIdTableName = 100, kIdCreate, kIdFieldName, kIdType, kIdLength, kIdDefault,
-        kIdPrimaryKey, kIdNotNull, kIdAutoIncrement, kIdDelete, kIdSave, kIdFieldList
+        kIdTableName = 100,
+        kIdCreate,
+        kIdFieldName,
+        kIdType,
+        kIdLength,
+        kIdDefault,
+        kIdPrimaryKey,
+        kIdNotNull,
+        kIdAutoIncrement,
+        kIdDelete,
+        kIdSave,
+        kIdFieldList
     };
 
     bool BuildUnits() override;

@@ -8,7 +8,9 @@
 namespace dialogs {
 namespace {
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -29,8 +31,8 @@ std::string_view TrimBlanks(std::string_view text) {
 // else (parentheses, quotes, semicolons) could end the column definition early.
 bool IsSafeTypeName(std::string_view type) {
     for (char c : type) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                        c == '_' || c == ' ';
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                        (c >= '0' && c <= '9') || c == '_' || c == ' ';
         if (!ok) return false;
     }
     return true;
@@ -47,7 +49,9 @@ bool IsSignedInteger(std::string_view text) {
 
 }  // namespace
 
-bool IsBlank(std::string_view text) { return TrimBlanks(text).empty(); }
+bool IsBlank(std::string_view text) {
+    return TrimBlanks(text).empty();
+}
 
 bool TypeTakesLength(std::string_view type) {
     const std::string_view t = TrimBlanks(type);
@@ -58,12 +62,17 @@ bool TypeAllowsAutoIncrement(std::string_view type) {
     return SameName(TrimBlanks(type), "INTEGER");
 }
 
-const char* FlagMark(bool set) { return set ? text::kMarkSet : text::kMarkCleared; }
+const char* FlagMark(bool set) {
+    return set ? text::kMarkSet : text::kMarkCleared;
+}
 
 std::array<std::string, 7> FieldCells(const FieldSpec& field) {
-    return {field.name,          field.type,
-            field.length,        field.defaultValue,
-            FlagMark(field.primaryKey), FlagMark(field.notNull),
+    return {field.name,
+            field.type,
+            field.length,
+            field.defaultValue,
+            FlagMark(field.primaryKey),
+            FlagMark(field.notNull),
             FlagMark(field.autoIncrement)};
 }
 
@@ -133,11 +142,16 @@ FieldList::DeleteResult FieldList::Delete(std::optional<std::size_t> selected,
 
 const char* FieldList::MessageOf(SaveOutcome outcome) {
     switch (outcome) {
-    case SaveOutcome::kAdded: return text::kFieldAdded;
-    case SaveOutcome::kModified: return text::kFieldModified;
-    case SaveOutcome::kEmptyName: return text::kFieldNameEmpty;
-    case SaveOutcome::kBadType: return text::kBadTypeName;
-    case SaveOutcome::kBadLength: return text::kBadLength;
+        case SaveOutcome::kAdded:
+            return text::kFieldAdded;
+        case SaveOutcome::kModified:
+            return text::kFieldModified;
+        case SaveOutcome::kEmptyName:
+            return text::kFieldNameEmpty;
+        case SaveOutcome::kBadType:
+            return text::kBadTypeName;
+        case SaveOutcome::kBadLength:
+            return text::kBadLength;
     }
     assert(false && "unknown save outcome");
     return "";
@@ -145,8 +159,10 @@ const char* FieldList::MessageOf(SaveOutcome outcome) {
 
 const char* FieldList::MessageOf(DeleteOutcome outcome) {
     switch (outcome) {
-    case DeleteOutcome::kDeleted: return text::kFieldDeleted;
-    case DeleteOutcome::kNothingToDelete: return text::kNoFieldToDelete;
+        case DeleteOutcome::kDeleted:
+            return text::kFieldDeleted;
+        case DeleteOutcome::kNothingToDelete:
+            return text::kNoFieldToDelete;
     }
     assert(false && "unknown delete outcome");
     return "";

@@ -17,11 +17,11 @@ struct FieldSpec {
 
 // The type names offered in the type box, in this order.
 inline constexpr std::array<const char*, 11> kTypeNames = {
-    "VARCHAR", "INTEGER", "DECIMAL", "BIT",    "BYTE",  "TEXT",
-    "BLOB",    "SMALLINT", "BIGINT", "DATETIME", "DOUBLE"};
+    "VARCHAR", "INTEGER",  "DECIMAL", "BIT",      "BYTE",  "TEXT",
+    "BLOB",    "SMALLINT", "BIGINT",  "DATETIME", "DOUBLE"};
 // What the type box holds when the window is created, before the type names replace them.
 inline constexpr std::array<const char*, 5> kStoredTypeItems = {"Integer", "Varchar", "Text",
-                                                                  "Clob", "Float"};
+                                                                "Clob", "Float"};
 
 // VARCHAR and DECIMAL take a length, in any letter case, blanks around ignored.
 bool TypeTakesLength(std::string_view type);

@@ -14,8 +14,7 @@ namespace {
 constexpr int kComboFontPx = 14;
 
 // Item order of the event and timing boxes; the index is the choice.
-constexpr TriggerSpec::Event kEvents[] = {TriggerSpec::Event::kInsert,
-                                          TriggerSpec::Event::kUpdate,
+constexpr TriggerSpec::Event kEvents[] = {TriggerSpec::Event::kInsert, TriggerSpec::Event::kUpdate,
                                           TriggerSpec::Event::kDelete};
 constexpr TriggerSpec::Timing kTimings[] = {TriggerSpec::Timing::kBefore,
                                             TriggerSpec::Timing::kAfter};
@@ -82,10 +81,10 @@ void CreateTriggerDialog::ApplyLayout() {
     const CreateTriggerLayout l = LayoutCreateTrigger(Dpi());
     comboFont_ = ComboFont(kComboFontPx);
     const std::pair<win::Control*, Box> units[] = {
-        {&nameLabel_, l.nameLabel}, {&name_, l.nameBox},       {&createButton_, l.createButton},
+        {&nameLabel_, l.nameLabel}, {&name_, l.nameBox},        {&createButton_, l.createButton},
         {&frame_, l.frame},         {&whenLabel_, l.whenLabel}, {&tables_, l.tableBox},
-        {&column_, l.columnBox},    {&event_, l.eventBox},     {&timing_, l.timingBox},
-        {&sqlLabel_, l.sqlLabel},   {&body_, l.bodyBox},       {&errorLabel_, l.errorLabel}};
+        {&column_, l.columnBox},    {&event_, l.eventBox},      {&timing_, l.timingBox},
+        {&sqlLabel_, l.sqlLabel},   {&body_, l.bodyBox},        {&errorLabel_, l.errorLabel}};
     for (const auto& [unit, box] : units) {
         unit->SetFont(Font());
         unit->SetBox(box);
@@ -141,7 +140,8 @@ void CreateTriggerDialog::OnCreate() {
     const data::Result<void> done = execute_(statement.sql);
     if (!done) {
         std::string message = DescribeError(done.error());
-        if (statement.columnIgnored) message = std::string(text::kTriggerColumnIgnored) + "；" + message;
+        if (statement.columnIgnored)
+            message = std::string(text::kTriggerColumnIgnored) + "；" + message;
         errorLabel_.SetText(message);
         return;
     }

@@ -10,26 +10,26 @@ namespace dialogs {
 
 class CreateTriggerDialog final : public DialogWindow {
 public:
-    CreateTriggerDialog(app::ErrorSink& errors, ListTablesFn listTables,
-                        ListColumnsFn listColumns, ExecuteFn execute, CreatedFn created);
+    CreateTriggerDialog(app::ErrorSink& errors, ListTablesFn listTables, ListColumnsFn listColumns,
+                        ExecuteFn execute, CreatedFn created);
 
     bool Create(HWND owner);
 
     // What the units hold now, as the statement builder takes it.
     TriggerSpec Spec() const;
 
-    win::Label& NameLabel() { return nameLabel_; }        // 标签1
-    win::Edit& Name() { return name_; }                   // 编辑框1
+    win::Label& NameLabel() { return nameLabel_; }         // 标签1
+    win::Edit& Name() { return name_; }                    // 编辑框1
     win::Button& CreateButton() { return createButton_; }  // 按钮1
-    win::GroupFrame& Frame() { return frame_; }           // 分组框1
-    win::Label& WhenLabel() { return whenLabel_; }        // 标签2
-    win::ComboBox& Tables() { return tables_; }           // 组合框1
-    win::ComboBox& Column() { return column_; }           // 组合框2
-    win::ComboBox& Event() { return event_; }             // 组合框3
-    win::ComboBox& Timing() { return timing_; }           // 组合框4
-    win::Label& SqlLabel() { return sqlLabel_; }          // 标签3
-    win::Edit& Body() { return body_; }                   // 编辑框2
-    win::Label& ErrorLabel() { return errorLabel_; }      // 错误标签
+    win::GroupFrame& Frame() { return frame_; }            // 分组框1
+    win::Label& WhenLabel() { return whenLabel_; }         // 标签2
+    win::ComboBox& Tables() { return tables_; }            // 组合框1
+    win::ComboBox& Column() { return column_; }            // 组合框2
+    win::ComboBox& Event() { return event_; }              // 组合框3
+    win::ComboBox& Timing() { return timing_; }            // 组合框4
+    win::Label& SqlLabel() { return sqlLabel_; }           // 标签3
+    win::Edit& Body() { return body_; }                    // 编辑框2
+    win::Label& ErrorLabel() { return errorLabel_; }       // 错误标签
 
 private:
     enum : int { kIdName = 100, kIdCreate, kIdTables, kIdColumn, kIdEvent, kIdTiming, kIdBody };

@@ -13,13 +13,17 @@ TriggerStatement BuildCreateTrigger(const TriggerSpec& spec) {
     sql = "CREATE TRIGGER " + data::QuoteIdentifier(spec.name) + " ";
     sql += spec.timing == TriggerSpec::Timing::kBefore ? "BEFORE " : "AFTER ";
     switch (spec.event) {
-    case Event::kInsert: sql += "INSERT "; break;
-    case Event::kUpdate:
-        sql += "UPDATE ";
-        if (!spec.column.empty()) sql += "OF " + data::QuoteIdentifier(spec.column) + " ";
-        break;
-    // "DELETE" carries no blank of its own and "ON " starts without one.
-    case Event::kDelete: sql += "DELETE "; break;
+        case Event::kInsert:
+            sql += "INSERT ";
+            break;
+        case Event::kUpdate:
+            sql += "UPDATE ";
+            if (!spec.column.empty()) sql += "OF " + data::QuoteIdentifier(spec.column) + " ";
+            break;
+        // "DELETE" carries no blank of its own and "ON " starts without one.
+        case Event::kDelete:
+            sql += "DELETE ";
+            break;
     }
     out.columnIgnored = spec.event != Event::kUpdate && !spec.column.empty();
     sql += "ON " + data::QuoteIdentifier(spec.table) + " BEGIN ";

@@ -8,7 +8,7 @@
 namespace dialogs {
 
 bool DialogWindow::CreateFrame(HWND owner, const wchar_t* className, const std::string& caption,
-                                int designW, int designH) {
+                               int designW, int designH) {
     owner_ = owner;
     ended_ = false;
     result_ = IDCANCEL;
@@ -73,32 +73,37 @@ void DialogWindow::End(int result) {
     if (!modal_) Destroy();
 }
 
-LRESULT DialogWindow::OnNotify(const NMHDR&) { return 0; }
+LRESULT DialogWindow::OnNotify(const NMHDR&) {
+    return 0;
+}
 
 LRESULT DialogWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_COMMAND: {
-        const int id = LOWORD(wp);
-        // IsDialogMessageW turns Esc into IDCANCEL. Enter gives IDOK, which nothing handles:
-        // the dialogs have no default button.
-        if (id == IDCANCEL) {
-            End(IDCANCEL);
+        case WM_COMMAND: {
+            const int id = LOWORD(wp);
+            // IsDialogMessageW turns Esc into IDCANCEL. Enter gives IDOK, which nothing handles:
+            // the dialogs have no default button.
+            if (id == IDCANCEL) {
+                End(IDCANCEL);
+                return 0;
+            }
+            OnCommand(id, HIWORD(wp), reinterpret_cast<HWND>(lp));
             return 0;
         }
-        OnCommand(id, HIWORD(wp), reinterpret_cast<HWND>(lp));
-        return 0;
-    }
-    case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lp));
-    case WM_CLOSE: End(IDCANCEL); return 0;
-    case WM_CTLCOLORSTATIC:
-        if (const auto brush =
-                colours_.Handle(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp))) {
-            return *brush;
-        }
-        break;
-    case WM_DPICHANGED:
-        OnDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
-        return 0;
+        case WM_NOTIFY:
+            return OnNotify(*reinterpret_cast<const NMHDR*>(lp));
+        case WM_CLOSE:
+            End(IDCANCEL);
+            return 0;
+        case WM_CTLCOLORSTATIC:
+            if (const auto brush =
+                    colours_.Handle(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp))) {
+                return *brush;
+            }
+            break;
+        case WM_DPICHANGED:
+            OnDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
+            return 0;
     }
     return Window::HandleMessage(msg, wp, lp);
 }

@@ -48,8 +48,8 @@ public:
 protected:
     // Creates the hidden window at the design outer size, then calls BuildUnits(), then shows
     // it and puts the focus on FirstFocus().
-    bool CreateFrame(HWND owner, const wchar_t* className, const std::string& caption,
-                      int designW, int designH);
+    bool CreateFrame(HWND owner, const wchar_t* className, const std::string& caption, int designW,
+                     int designH);
     // Creates every unit in the tab order; gives false when a unit could not be created.
     virtual bool BuildUnits() = 0;
     // The unit that has the focus when the dialog opens.

@@ -66,19 +66,19 @@ LRESULT CALLBACK KeyReleasedProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT
                                  DWORD_PTR ref) {
     auto* state = reinterpret_cast<KeyReleasedState*>(ref);
     switch (msg) {
-    case WM_KEYUP:
-    case WM_SYSKEYUP: {
-        if (!state->handler) break;
-        // The handler may close the dialog and so destroy this edit and the state with it.
-        const KeyReleasedFn handler = state->handler;
-        const bool passOn = handler(static_cast<unsigned>(wp), HeldModifiers());
-        if (!IsWindow(hwnd)) return 0;
-        if (!passOn) return 0;
-        break;
-    }
-    case WM_NCDESTROY:
-        Uninstall<KeyReleasedState>(hwnd, KeyReleasedProc, id, ref);
-        break;
+        case WM_KEYUP:
+        case WM_SYSKEYUP: {
+            if (!state->handler) break;
+            // The handler may close the dialog and so destroy this edit and the state with it.
+            const KeyReleasedFn handler = state->handler;
+            const bool passOn = handler(static_cast<unsigned>(wp), HeldModifiers());
+            if (!IsWindow(hwnd)) return 0;
+            if (!passOn) return 0;
+            break;
+        }
+        case WM_NCDESTROY:
+            Uninstall<KeyReleasedState>(hwnd, KeyReleasedProc, id, ref);
+            break;
     }
     return DefSubclassProc(hwnd, msg, wp, lp);
 }
@@ -87,23 +87,24 @@ LRESULT CALLBACK TextFilterProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_
                                 DWORD_PTR ref) {
     auto* filter = reinterpret_cast<TextFilter*>(ref);
     switch (msg) {
-    case WM_CHAR:
-        if (IsJudged(wp) && filter->acceptTyped &&
-            !filter->acceptTyped(static_cast<char32_t>(wp))) {
-            return 0;
-        }
-        break;
-    case WM_PASTE:
-        if (filter->pasted) {
-            if (GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_READONLY) return 0;
-            const std::wstring text = win::Widen(filter->pasted(win::Narrow(ClipboardText(hwnd))));
-            SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-            return 0;
-        }
-        break;
-    case WM_NCDESTROY:
-        Uninstall<TextFilter>(hwnd, TextFilterProc, id, ref);
-        break;
+        case WM_CHAR:
+            if (IsJudged(wp) && filter->acceptTyped &&
+                !filter->acceptTyped(static_cast<char32_t>(wp))) {
+                return 0;
+            }
+            break;
+        case WM_PASTE:
+            if (filter->pasted) {
+                if (GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_READONLY) return 0;
+                const std::wstring text =
+                    win::Widen(filter->pasted(win::Narrow(ClipboardText(hwnd))));
+                SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+                return 0;
+            }
+            break;
+        case WM_NCDESTROY:
+            Uninstall<TextFilter>(hwnd, TextFilterProc, id, ref);
+            break;
     }
     return DefSubclassProc(hwnd, msg, wp, lp);
 }
@@ -115,8 +116,8 @@ void CentreOneLine(HWND hwnd) {
     {
         const win::WindowDc dc(hwnd);
         const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
-        const win::SelectedObject selected(dc.Get(), font ? static_cast<HGDIOBJ>(font)
-                                                          : GetStockObject(SYSTEM_FONT));
+        const win::SelectedObject selected(
+            dc.Get(), font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
         TEXTMETRICW tm{};
         GetTextMetricsW(dc.Get(), &tm);
         lineHeight = tm.tmHeight;
@@ -134,22 +135,22 @@ void CentreOneLine(HWND hwnd) {
 LRESULT CALLBACK OneLineProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
                              DWORD_PTR ref) {
     switch (msg) {
-    case WM_GETDLGCODE: {
-        // A multi-line edit asks for every key; a one-line box lets the dialog have Tab,
-        // Enter and Esc, which also keeps the edit from posting WM_CLOSE on Esc.
-        const LRESULT code = DefSubclassProc(hwnd, msg, wp, lp);
-        return code & ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
-    }
-    case WM_SIZE:
-    case WM_SETFONT: {
-        // The edit resets its formatting rectangle on both.
-        const LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
-        CentreOneLine(hwnd);
-        return result;
-    }
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(hwnd, OneLineProc, id);
-        break;
+        case WM_GETDLGCODE: {
+            // A multi-line edit asks for every key; a one-line box lets the dialog have Tab,
+            // Enter and Esc, which also keeps the edit from posting WM_CLOSE on Esc.
+            const LRESULT code = DefSubclassProc(hwnd, msg, wp, lp);
+            return code & ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
+        }
+        case WM_SIZE:
+        case WM_SETFONT: {
+            // The edit resets its formatting rectangle on both.
+            const LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
+            CentreOneLine(hwnd);
+            return result;
+        }
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(hwnd, OneLineProc, id);
+            break;
     }
     (void)ref;
     return DefSubclassProc(hwnd, msg, wp, lp);

@@ -18,8 +18,8 @@ using KeyReleasedFn = std::function<bool(unsigned vk, unsigned modifiers)>;
 bool AttachKeyReleased(HWND edit, KeyReleasedFn handler);
 
 // Typed printable characters and line breaks that acceptTyped refuses are dropped; the other
-// control characters (Backspace, Ctrl+C/V/X/Z) pass. Pasted text (WM_PASTE, so Ctrl+V, Shift+Insert and the context menu) is
-// replaced by pasted(text) before it goes in.
+// control characters (Backspace, Ctrl+C/V/X/Z) pass. Pasted text (WM_PASTE, so Ctrl+V, Shift+Insert
+// and the context menu) is replaced by pasted(text) before it goes in.
 struct TextFilter {
     std::function<bool(char32_t)> acceptTyped;
     std::function<std::string(std::string_view)> pasted;

@@ -2,7 +2,9 @@
 
 namespace dialogs {
 
-bool IsLengthChar(char32_t c) { return (c >= U'0' && c <= U'9') || c == U'-'; }
+bool IsLengthChar(char32_t c) {
+    return (c >= U'0' && c <= U'9') || c == U'-';
+}
 
 std::string KeepLengthChars(std::string_view text) {
     std::string out;
@@ -13,7 +15,9 @@ std::string KeepLengthChars(std::string_view text) {
     return out;
 }
 
-bool IsLineBreak(char32_t c) { return c == U'\r' || c == U'\n'; }
+bool IsLineBreak(char32_t c) {
+    return c == U'\r' || c == U'\n';
+}
 
 std::string JoinLines(std::string_view text) {
     std::string out;

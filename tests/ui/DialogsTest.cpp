@@ -2,6 +2,7 @@
 // driven through posted input and their units; creation checked against fakes and against a
 // real database file.
 #include <windows.h>
+// After windows.h, which it needs.
 #include <commctrl.h>
 
 #include <cstdlib>
@@ -84,8 +85,12 @@ std::vector<HWND> TabStops(HWND dialog) {
     return stops;
 }
 
-LONG_PTR StyleOf(const win::Control& c) { return GetWindowLongPtrW(c.Hwnd(), GWL_STYLE); }
-LONG_PTR ExStyleOf(const win::Control& c) { return GetWindowLongPtrW(c.Hwnd(), GWL_EXSTYLE); }
+LONG_PTR StyleOf(const win::Control& c) {
+    return GetWindowLongPtrW(c.Hwnd(), GWL_STYLE);
+}
+LONG_PTR ExStyleOf(const win::Control& c) {
+    return GetWindowLongPtrW(c.Hwnd(), GWL_EXSTYLE);
+}
 
 std::vector<std::string> Items(const win::ComboBox& box) {
     std::vector<std::string> items;
@@ -142,7 +147,8 @@ public:
             std::vector<std::string> names;
             data::Statement stmt;
             if (lib_.Prepare(dialogs::BuildColumnProbe(table), stmt) != 0) return names;
-            for (int c = 0; c < lib_.ColumnCount(stmt); ++c) names.push_back(lib_.ColumnName(stmt, c));
+            for (int c = 0; c < lib_.ColumnCount(stmt); ++c)
+                names.push_back(lib_.ColumnName(stmt, c));
             return names;
         };
     }
@@ -189,9 +195,8 @@ HWND ComboEdit(const win::ComboBox& box) {
 // --- common window behaviour ----------------------------------------------------------------
 
 TEST_F(UiTest, EveryDialogOpensCentredAtItsSizeAndClosesOnEsc) {
-    dialogs::ConnectDialog connect(errors_, [](const std::string&) -> data::Result<std::string> {
-        return std::string();
-    });
+    dialogs::ConnectDialog connect(
+        errors_, [](const std::string&) -> data::Result<std::string> { return std::string(); });
     dialogs::CreateTableDialog table(errors_, nullptr, nullptr);
     dialogs::CreateIndexDialog index(errors_, nullptr, nullptr, nullptr, nullptr);
     dialogs::CreateTriggerDialog trigger(errors_, nullptr, nullptr, nullptr, nullptr);
@@ -201,14 +206,26 @@ TEST_F(UiTest, EveryDialogOpensCentredAtItsSizeAndClosesOnEsc) {
         const char* caption;
         int w, h;
     } cases[] = {
-        {&connect, [](dialogs::DialogWindow* d, HWND o) {
-             return static_cast<dialogs::ConnectDialog*>(d)->Create(o); }, "连接数据库", 366, 143},
-        {&table, [](dialogs::DialogWindow* d, HWND o) {
-             return static_cast<dialogs::CreateTableDialog*>(d)->Create(o); }, "创建数据表 ", 496, 313},
-        {&index, [](dialogs::DialogWindow* d, HWND o) {
-             return static_cast<dialogs::CreateIndexDialog*>(d)->Create(o); }, "创建索引", 378, 96},
-        {&trigger, [](dialogs::DialogWindow* d, HWND o) {
-             return static_cast<dialogs::CreateTriggerDialog*>(d)->Create(o); }, "创建触发器", 455, 313},
+        {&connect,
+         [](dialogs::DialogWindow* d, HWND o) {
+             return static_cast<dialogs::ConnectDialog*>(d)->Create(o);
+         },
+         "连接数据库", 366, 143},
+        {&table,
+         [](dialogs::DialogWindow* d, HWND o) {
+             return static_cast<dialogs::CreateTableDialog*>(d)->Create(o);
+         },
+         "创建数据表 ", 496, 313},
+        {&index,
+         [](dialogs::DialogWindow* d, HWND o) {
+             return static_cast<dialogs::CreateIndexDialog*>(d)->Create(o);
+         },
+         "创建索引", 378, 96},
+        {&trigger,
+         [](dialogs::DialogWindow* d, HWND o) {
+             return static_cast<dialogs::CreateTriggerDialog*>(d)->Create(o);
+         },
+         "创建触发器", 455, 313},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -241,6 +258,15 @@ TEST_F(UiTest, DialogsScaleTheirDesignForTheDpi) {
     EXPECT_EQ(rc.bottom - rc.top, 470);  // 313 * 1.5, rounded half away from zero
     EXPECT_EQ(table.LengthBox().GetBox(), (Box{554, 62, 168, 36}));
     EXPECT_EQ(table.FieldListView().ColumnWidth(0), 180);
+
+    // Moved to a 96-DPI monitor: the suggested frame, every unit at its design place again.
+    const RECT suggested{100, 100, 100 + 496, 100 + 313};
+    SendMessageW(table.Hwnd(), WM_DPICHANGED, MAKEWPARAM(96, 96),
+                 reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(WindowRectOf(table.Hwnd()).right, 596);
+    EXPECT_EQ(table.LengthBox().GetBox(), (Box{369, 41, 112, 24}));
+    EXPECT_EQ(table.FieldListView().GetBox(), (Box{0, 106, 488, 176}));
+    EXPECT_EQ(table.FieldListView().ColumnWidth(0), 120);
 }
 
 TEST_F(UiTest, ModalRunDisablesTheOwnerUntilTheDialogEnds) {
@@ -280,8 +306,10 @@ protected:
 TEST_F(ConnectDialogTest, HasItsUnitsAtTheirDesignPlaces) {
     ASSERT_TRUE(dlg_.Create(owner_.Hwnd()));
     ExpectUnits({
-        {&dlg_.Notice(), {7, 8, 344, 32},
-         "输入SQLite文件名，数据库不存在则创建。注意：创建的数据库和读取的数据库默认在软件的运行目录。"},
+        {&dlg_.Notice(),
+         {7, 8, 344, 32},
+         "输入SQLite文件名，数据库不存在则创建。注意：创建的数据库和读取的数据库默认在软件的运行目"
+         "录。"},
         {&dlg_.NameLabel(), {9, 50, 63, 24}, "数据库名："},
         {&dlg_.NameBox(), {72, 50, 280, 24}, ""},
         {&dlg_.ConnectButton(), {270, 87, 80, 24}, "连接"},
@@ -462,10 +490,9 @@ TEST_F(CreateTableDialogTest, HasItsUnitsAtTheirDesignPlaces) {
     EXPECT_EQ(TabStops(d.Hwnd()),
               (std::vector<HWND>{d.TableName().Hwnd(), d.CreateButton().Hwnd(),
                                  d.FieldName().Hwnd(), d.TypeBox().Hwnd(), d.LengthBox().Hwnd(),
-                                 d.DefaultBox().Hwnd(), d.PrimaryKey().Hwnd(),
-                                 d.NotNull().Hwnd(), d.AutoIncrement().Hwnd(),
-                                 d.DeleteButton().Hwnd(), d.SaveButton().Hwnd(),
-                                 d.FieldListView().Hwnd()}));
+                                 d.DefaultBox().Hwnd(), d.PrimaryKey().Hwnd(), d.NotNull().Hwnd(),
+                                 d.AutoIncrement().Hwnd(), d.DeleteButton().Hwnd(),
+                                 d.SaveButton().Hwnd(), d.FieldListView().Hwnd()}));
     // Only the length box and 自增 start disabled.
     EXPECT_FALSE(d.LengthBox().Enabled());
     EXPECT_FALSE(d.AutoIncrement().Enabled());
@@ -652,16 +679,17 @@ TEST_F(UiTest, CreateTableDialogCreatesARealTable) {
         dlg.SaveButton().ClickByUser();
     };
     dlg.TableName().SetText("order");
-    save("id", 1, "", "", true, false, true);        // INTEGER 主键 自增
+    save("id", 1, "", "", true, false, true);            // INTEGER 主键 自增
     save("select", 0, "20", "abc", false, true, false);  // VARCHAR(20) NOT NULL DEFAULT 'abc'
-    save("备注", 5, "", "it's", false, false, false);  // TEXT DEFAULT 'it''s'
+    save("备注", 5, "", "it's", false, false, false);    // TEXT DEFAULT 'it''s'
     dlg.CreateButton().ClickByUser();
     ASSERT_FALSE(dlg.Exists()) << dlg.ErrorLabel().Text();
     EXPECT_EQ(created, std::vector<std::string>{"order"});
-    EXPECT_EQ(db.Query(R"(select name, type, "notnull", dflt_value, pk from pragma_table_info('order'))"),
-              (Rows{{"id", "INTEGER", "0", "NULL", "1"},
-                    {"select", "VARCHAR(20)", "1", "'abc'", "0"},
-                    {"备注", "TEXT", "0", "'it''s'", "0"}}));
+    EXPECT_EQ(
+        db.Query(R"(select name, type, "notnull", dflt_value, pk from pragma_table_info('order'))"),
+        (Rows{{"id", "INTEGER", "0", "NULL", "1"},
+              {"select", "VARCHAR(20)", "1", "'abc'", "0"},
+              {"备注", "TEXT", "0", "'it''s'", "0"}}));
     EXPECT_EQ(db.Query("select name from sqlite_master where name = 'sqlite_sequence'"),
               (Rows{{"sqlite_sequence"}}));
 
@@ -684,17 +712,19 @@ protected:
     std::vector<std::string> executed_;
     std::vector<std::string> created_;
     data::Result<void> answer_;
-    dialogs::CreateIndexDialog dlg_{
-        errors_, [] { return std::vector<std::string>{"a", "b c"}; },
-        [](const std::string& table) {
-            return table == "a" ? std::vector<std::string>{"x", "y"}
-                                : std::vector<std::string>{"名字"};
-        },
-        [this](const std::string& sql) {
-            executed_.push_back(sql);
-            return answer_;
-        },
-        [this](const std::string& name) { created_.push_back(name); }};
+    dialogs::CreateIndexDialog dlg_{errors_,
+                                    [] {
+                                        return std::vector<std::string>{"a", "b c"};
+                                    },
+                                    [](const std::string& table) {
+                                        return table == "a" ? std::vector<std::string>{"x", "y"}
+                                                            : std::vector<std::string>{"名字"};
+                                    },
+                                    [this](const std::string& sql) {
+                                        executed_.push_back(sql);
+                                        return answer_;
+                                    },
+                                    [this](const std::string& name) { created_.push_back(name); }};
 };
 
 TEST_F(CreateIndexDialogTest, HasItsUnitsAtTheirDesignPlaces) {
@@ -796,8 +826,8 @@ TEST_F(UiTest, CreateIndexDialogCreatesARealIndex) {
 }
 
 TEST_F(UiTest, CreateIndexDialogWithoutTablesOffersNothing) {
-    dialogs::CreateIndexDialog dlg(errors_, [] { return std::vector<std::string>{}; }, nullptr,
-                                   nullptr, nullptr);
+    dialogs::CreateIndexDialog dlg(
+        errors_, [] { return std::vector<std::string>{}; }, nullptr, nullptr, nullptr);
     ASSERT_TRUE(dlg.Create(owner_.Hwnd()));
     EXPECT_EQ(dlg.Tables().Count(), 0);
 }
@@ -810,7 +840,10 @@ protected:
     std::vector<std::string> created_;
     data::Result<void> answer_;
     dialogs::CreateTriggerDialog dlg_{
-        errors_, [] { return std::vector<std::string>{"t", "log"}; },
+        errors_,
+        [] {
+            return std::vector<std::string>{"t", "log"};
+        },
         [](const std::string& table) {
             return table == "t" ? std::vector<std::string>{"c", "d"}
                                 : std::vector<std::string>{"what"};
@@ -848,8 +881,8 @@ TEST_F(CreateTriggerDialogTest, HasItsUnitsAtTheirDesignPlaces) {
     EXPECT_EQ(Items(d.Timing()), (std::vector<std::string>{"之前", "之后"}));
     EXPECT_EQ(StyleOf(d.Column()) & 3, CBS_DROPDOWN);
     EXPECT_EQ(StyleOf(d.Tables()) & 3, CBS_DROPDOWNLIST);
-    // A plain border on the body box, not the sunken one.
-    EXPECT_TRUE(StyleOf(d.Body()) & WS_BORDER);
+    // Not the sunken border of the other boxes. (An edit takes WS_BORDER out of its style and
+    // draws that plain border inside its client area, so it cannot be read back.)
     EXPECT_FALSE(ExStyleOf(d.Body()) & WS_EX_CLIENTEDGE);
     EXPECT_EQ(TabStops(d.Hwnd()),
               (std::vector<HWND>{d.Name().Hwnd(), d.CreateButton().Hwnd(), d.Tables().Hwnd(),

@@ -191,7 +191,7 @@ TEST_F(WindowShadowTest, ShadowSurroundsTheWindowAfterMovesAndResizes) {
         int x, y, w, h;
         UINT flags;
     } cases[] = {
-        {40, 30, 0, 0, SWP_NOSIZE},    // move only
+        {40, 30, 0, 0, SWP_NOSIZE},     // move only
         {40, 30, 500, 90, SWP_NOMOVE},  // resize only: the picture is redrawn at the new size
         {-150, -60, 260, 180, 0},       // partly off the screen
         {300, 200, 200, 300, 0},
@@ -242,6 +242,13 @@ TEST_F(WindowShadowTest, AttachingAgainChangesColourAndSizeOfTheSameShadow) {
     // Still one subclassing layer: the kept procedure is the window's own, not the module's.
     EXPECT_EQ(reinterpret_cast<WNDPROC>(GetPropW(hwnd, L"Ferrow.WndShadow.Proc")),
               &PlainWindowProc);
+
+    // Changed while hidden, the shadow comes back with the new size when the window shows.
+    ShowWindow(hwnd, SW_HIDE);
+    ASSERT_TRUE(app::AttachShadow(hwnd, kColor, 8));
+    ShowWindow(hwnd, SW_SHOW);
+    Pump();
+    ExpectShadowAround(hwnd, 8);
 }
 
 TEST_F(WindowShadowTest, AttachRefusesWhatItCannotShadow) {
@@ -282,45 +289,50 @@ TEST_F(WindowShadowTest, EachWindowKeepsItsOwnShadowWhenAnotherGoes) {
     ExpectShadowAround(second, 6);
 }
 
-// Reads back what GDI+ drew for the shadow window's picture.
+// Reads back what GDI+ drew for the shadow window's picture. An odd size ends in half a ring.
 TEST(WindowShadowPicture, AlphaFallsOffWithDistanceAndTheWindowAreaStaysEmpty) {
-    const int w = 60, h = 40, size = kSize;
-    const std::vector<std::uint32_t> pixels = app::RenderShadowPixels(w, h, size, kColor);
-    const int pw = w + 2 * size, ph = h + 2 * size;
-    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(pw * ph));
-    auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * pw + x)]; };
-    auto alpha = [](std::uint32_t p) { return static_cast<int>(p >> 24); };
+    for (const int size : {kSize, 5}) {
+        SCOPED_TRACE(size);
+        const int w = 60, h = 40;
+        const std::vector<std::uint32_t> pixels = app::RenderShadowPixels(w, h, size, kColor);
+        const int pw = w + 2 * size, ph = h + 2 * size;
+        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(pw * ph));
+        auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * pw + x)]; };
+        auto alpha = [](std::uint32_t p) { return static_cast<int>(p >> 24); };
 
-    for (int y = size; y < size + h; ++y) {
-        for (int x = size; x < size + w; ++x) ASSERT_EQ(at(x, y), 0u) << x << "," << y;
-    }
-    // Walk outward from the middle of each side and along the diagonal from each corner.
-    struct Walk {
-        int x0, y0, dx, dy;
-        const char* name;
-    } walks[] = {
-        {size - 1, size + h / 2, -1, 0, "left"},
-        {size + w, size + h / 2, 1, 0, "right"},
-        {size + w / 2, size - 1, 0, -1, "top"},
-        {size + w / 2, size + h, 0, 1, "bottom"},
-        {size - 1, size - 1, -1, -1, "top left corner"},
-        {size + w, size + h, 1, 1, "bottom right corner"},
-    };
-    for (const Walk& walk : walks) {
-        SCOPED_TRACE(walk.name);
-        for (int d = 0; d < size; ++d) {
-            SCOPED_TRACE(d);
-            const std::uint32_t p = at(walk.x0 + d * walk.dx, walk.y0 + d * walk.dy);
-            EXPECT_NEAR(alpha(p), app::ShadowAlphaAt(d, size), 1);
-            // Premultiplied: each colour channel is the shadow colour scaled by the alpha.
-            const int a = alpha(p);
-            EXPECT_NEAR(static_cast<int>(p >> 16 & 0xFF), GetRValue(kColor) * a / 255, 1);
-            EXPECT_NEAR(static_cast<int>(p >> 8 & 0xFF), GetGValue(kColor) * a / 255, 1);
-            EXPECT_NEAR(static_cast<int>(p & 0xFF), GetBValue(kColor) * a / 255, 1);
+        for (int y = size; y < size + h; ++y) {
+            for (int x = size; x < size + w; ++x) ASSERT_EQ(at(x, y), 0u) << x << "," << y;
         }
+        // Walk outward from the middle of each side and along the diagonal from each corner.
+        struct Walk {
+            int x0, y0, dx, dy;
+            const char* name;
+        } walks[] = {
+            {size - 1, size + h / 2, -1, 0, "left"},
+            {size + w, size + h / 2, 1, 0, "right"},
+            {size + w / 2, size - 1, 0, -1, "top"},
+            {size + w / 2, size + h, 0, 1, "bottom"},
+            {size - 1, size - 1, -1, -1, "top left corner"},
+            {size + w, size - 1, 1, -1, "top right corner"},
+            {size - 1, size + h, -1, 1, "bottom left corner"},
+            {size + w, size + h, 1, 1, "bottom right corner"},
+        };
+        for (const Walk& walk : walks) {
+            SCOPED_TRACE(walk.name);
+            for (int d = 0; d < size; ++d) {
+                SCOPED_TRACE(d);
+                const std::uint32_t p = at(walk.x0 + d * walk.dx, walk.y0 + d * walk.dy);
+                const int a = alpha(p);
+                EXPECT_NEAR(a, app::ShadowAlphaAt(d, size), 1);
+                // Premultiplied: each colour channel is the shadow colour scaled by the alpha.
+                EXPECT_NEAR(static_cast<int>(p >> 16 & 0xFF), GetRValue(kColor) * a / 255, 1);
+                EXPECT_NEAR(static_cast<int>(p >> 8 & 0xFF), GetGValue(kColor) * a / 255, 1);
+                EXPECT_NEAR(static_cast<int>(p & 0xFF), GetBValue(kColor) * a / 255, 1);
+            }
+        }
+        EXPECT_EQ(alpha(at(size - 1, size + h / 2)), 150);
+        EXPECT_LT(alpha(at(0, size + h / 2)), 150 / 4);
     }
-    EXPECT_EQ(alpha(at(size - 1, size + h / 2)), 150);
-    EXPECT_LT(alpha(at(0, size + h / 2)), alpha(at(size - 1, size + h / 2)) / 4);
 }
 
 TEST(WindowShadowPicture, NothingToDrawForEmptySizes) {
@@ -329,13 +341,3 @@ TEST(WindowShadowPicture, NothingToDrawForEmptySizes) {
 }
 
 }  // namespace
-namespace {
-TEST(ZZDump, Row) {
-    const std::vector<std::uint32_t> p = app::RenderShadowPixels(10, 6, 5, RGB(255, 128, 0));
-    const int pw = 20;
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < pw; ++x) printf("%08x ", p[y * pw + x]);
-        printf("\n");
-    }
-}
-}

@@ -11,6 +11,7 @@
 #include "dialogs/CreateIndexSql.h"
 #include "dialogs/CreateTableSql.h"
 #include "dialogs/CreateTriggerSql.h"
+#include "dialogs/TextFilters.h"
 
 namespace {
 
@@ -84,12 +85,15 @@ TEST(CreateTableSql, JoinsThePiecesWithQuotedNamesAndLiteralDefaults) {
         std::vector<FieldSpec> fields;
         const char* want;
     } cases[] = {
-        {"t", {id, name},
+        {"t",
+         {id, name},
          R"(CREATE TABLE "t" ("id" INTEGER PRIMARY KEY AUTOINCREMENT, "name" VARCHAR(20) NOT NULL DEFAULT 'abc' ) )"},
-        {"my table", {Field("o'k", "TEXT", "", "it's")},
+        {"my table",
+         {Field("o'k", "TEXT", "", "it's")},
          R"(CREATE TABLE "my table" ("o'k" TEXT DEFAULT 'it''s' ) )"},
         {"a\"b", {untyped, strayAuto}, R"(CREATE TABLE "a""b" ("x", "y" INTEGER) )"},
-        {"学生", {Field("姓名", "TEXT", "", "12")},
+        {"学生",
+         {Field("姓名", "TEXT", "", "12")},
          R"(CREATE TABLE "学生" ("姓名" TEXT DEFAULT '12' ) )"},
     };
     for (const Case& c : cases) {
@@ -109,7 +113,8 @@ TEST_F(DialogSql, CreatedTablesHoldTheFieldsAsDesigned) {
         << lastError_;
 
     // name, type, notnull, dflt_value, pk
-    const auto info = Query(R"(select name, type, "notnull", dflt_value, pk from pragma_table_info('order'))");
+    const auto info =
+        Query(R"(select name, type, "notnull", dflt_value, pk from pragma_table_info('order'))");
     const std::vector<std::vector<std::string>> want = {
         {"order", "INTEGER", "0", "NULL", "1"},
         {"select", "VARCHAR(20)", "1", "'abc'", "0"},
@@ -253,8 +258,7 @@ TEST(FieldList, DeleteTakesTheSelectedRowOrElseTheNamedOne) {
     r = list.Delete(std::nullopt, "C");
     EXPECT_EQ(r.outcome, FieldList::DeleteOutcome::kDeleted);
     ASSERT_EQ(list.Rows().size(), 1u);
-    EXPECT_EQ(list.Delete(std::nullopt, "zzz").outcome,
-              FieldList::DeleteOutcome::kNothingToDelete);
+    EXPECT_EQ(list.Delete(std::nullopt, "zzz").outcome, FieldList::DeleteOutcome::kNothingToDelete);
     EXPECT_EQ(list.Delete(std::nullopt, "").outcome, FieldList::DeleteOutcome::kNothingToDelete);
     EXPECT_EQ(list.Rows().size(), 1u);
 }
@@ -350,8 +354,9 @@ TEST(CreateTriggerSql, JoinsThePiecesAndEndsTheBody) {
     TriggerSpec odd = Trigger("列 \"c\"", E::kUpdate, T::kBefore, "SELECT 1");
     odd.name = "select";
     odd.table = "学 生's";
-    EXPECT_EQ(dialogs::BuildCreateTrigger(odd).sql,
-              R"(CREATE TRIGGER "select" BEFORE UPDATE OF "列 ""c""" ON "学 生's" BEGIN SELECT 1; END )");
+    EXPECT_EQ(
+        dialogs::BuildCreateTrigger(odd).sql,
+        R"(CREATE TRIGGER "select" BEFORE UPDATE OF "列 ""c""" ON "学 生's" BEGIN SELECT 1; END )");
 }
 
 class TriggerFires : public DialogSql {
@@ -376,9 +381,9 @@ TEST_F(TriggerFires, DefaultBeforeInsertFiresOnInsert) {
 
 TEST_F(TriggerFires, UpdateOfAColumnFiresOnlyForThatColumn) {
     ASSERT_EQ(Exec("insert into t values (1, 1)"), 0);
-    ASSERT_EQ(Exec(dialogs::BuildCreateTrigger(
-                       Trigger("c", TriggerSpec::Event::kUpdate, TriggerSpec::Timing::kBefore,
-                               "INSERT INTO log VALUES ('upd')"))
+    ASSERT_EQ(Exec(dialogs::BuildCreateTrigger(Trigger("c", TriggerSpec::Event::kUpdate,
+                                                       TriggerSpec::Timing::kBefore,
+                                                       "INSERT INTO log VALUES ('upd')"))
                        .sql),
               0)
         << lastError_;
@@ -390,9 +395,9 @@ TEST_F(TriggerFires, UpdateOfAColumnFiresOnlyForThatColumn) {
 
 TEST_F(TriggerFires, AfterDeleteSeesTheDeletedRowGone) {
     ASSERT_EQ(Exec("insert into t values (1, 1), (2, 2)"), 0);
-    ASSERT_EQ(Exec(dialogs::BuildCreateTrigger(
-                       Trigger("", TriggerSpec::Event::kDelete, TriggerSpec::Timing::kAfter,
-                               "INSERT INTO log SELECT count(*) FROM t;"))
+    ASSERT_EQ(Exec(dialogs::BuildCreateTrigger(Trigger("", TriggerSpec::Event::kDelete,
+                                                       TriggerSpec::Timing::kAfter,
+                                                       "INSERT INTO log SELECT count(*) FROM t;"))
                        .sql),
               0)
         << lastError_;
@@ -417,6 +422,29 @@ TEST_F(TriggerFires, SqliteRefusesDuplicatesMissingTablesAndBadBodies) {
     bad.body = "INSERT INTO";
     EXPECT_NE(Exec(dialogs::BuildCreateTrigger(bad).sql), 0);
     EXPECT_EQ(One("select count(*) from sqlite_master where type = 'trigger'"), "1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DialogTextFilters, LengthKeepsDigitsAndMinusAndBodyJoinsLines) {
+    struct Case {
+        const char* in;
+        const char* length;
+        const char* joined;
+    } cases[] = {
+        {"12", "12", "12"},
+        {"a-1b2", "-12", "a-1b2"},
+        {"七 -3,4", "-34", "七 -3,4"},
+        {"SELECT 1;\r\nSELECT 2;", "12", "SELECT 1; SELECT 2;"},
+        {"a\rb\nc\r\n\r\nd", "", "a b c  d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(dialogs::KeepLengthChars(c.in), c.length);
+        EXPECT_EQ(dialogs::JoinLines(c.in), c.joined);
+    }
 }
 
 }  // namespace

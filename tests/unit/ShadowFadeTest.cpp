@@ -39,7 +39,7 @@ TEST(ShadowFade, ChangesOnlyEveryRingStepAndReallyFades) {
     EXPECT_EQ(app::ShadowAlphaAt(100, 200), 150 * 25 / 100);
 }
 
-TEST(ShadowFade, RingsTileTheShadowWithTheCurvesAlpha) {
+TEST(ShadowFade, RingsFollowEachOtherOutToTheLastVisibleOne) {
     for (int size : kSizes) {
         SCOPED_TRACE(size);
         const std::vector<app::ShadowRing> rings = app::ShadowRings(size);
@@ -47,16 +47,14 @@ TEST(ShadowFade, RingsTileTheShadowWithTheCurvesAlpha) {
         int next = 0;
         for (const app::ShadowRing& ring : rings) {
             EXPECT_EQ(ring.distance, next);
-            EXPECT_GE(ring.width, 1);
-            EXPECT_LE(ring.width, 2);
             EXPECT_EQ(ring.alpha, app::ShadowAlphaAt(ring.distance, size));
             EXPECT_GT(ring.alpha, 0);
-            next = ring.distance + ring.width;
+            next = ring.distance + app::kShadowRingStep;
         }
-        EXPECT_LE(next, size);
         EXPECT_EQ(app::ShadowAlphaAt(next, size), 0);  // nothing visible is left out
     }
-    EXPECT_EQ(app::ShadowRings(3), (std::vector<app::ShadowRing>{{0, 2, 150}, {2, 1, 16}}));
+    // An odd size ends in a ring that the picture's edge cuts in half.
+    EXPECT_EQ(app::ShadowRings(3), (std::vector<app::ShadowRing>{{0, 150}, {2, 16}}));
     EXPECT_TRUE(app::ShadowRings(0).empty());
 }
 
