@@ -147,7 +147,7 @@ void ResultViews::AppendLine(const std::string& utf8) {
     std::size_t lines = logLines_.size() + 1;
     std::size_t chars = logChars_ + length + (logLines_.empty() ? 0 : 2);
     std::size_t dropLines = 0, dropChars = 0;
-    while (dropLines < logLines_.size() && (lines > kMaxLogLines || chars > kMaxLogChars)) {
+    while (dropLines < logLines_.size() && (lines > bounds_.lines || chars > bounds_.chars)) {
         const std::size_t n = logLines_[dropLines] + 2;  // the line and the break after it
         dropChars += n;
         chars -= n;

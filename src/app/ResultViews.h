@@ -17,17 +17,21 @@ namespace app {
 
 class ResultStore;
 
+// How much the log keeps: at most this many lines and UTF-16 characters, the oldest lines going
+// first. The newest line always stays, however long.
+struct LogBounds {
+    std::size_t lines = 2000;
+    std::size_t chars = std::size_t{1} << 20;
+};
+
 class ResultViews {
 public:
     static constexpr int kOutcomePage = 0;  // "执行结果"
     static constexpr int kDataPage = 1;     // "查询数据"
-    // The log keeps at most this many lines and UTF-16 characters; older lines go first.
-    static constexpr std::size_t kMaxLogLines = 2000;
-    static constexpr std::size_t kMaxLogChars = std::size_t{1} << 20;
     // Column widths are fitted to the caption and this many leading rows.
     static constexpr std::size_t kWidthSampleRows = 200;
 
-    ResultViews() = default;
+    explicit ResultViews(LogBounds bounds = {}) : bounds_(bounds) {}
     ResultViews(const ResultViews&) = delete;
     ResultViews& operator=(const ResultViews&) = delete;
 
@@ -43,7 +47,7 @@ public:
     int CurrentPage() const { return tabs_.Current(); }
 
     // Adds a line at the end of the log (line breaks inside it are kept) with the caret and the
-    // view following it; drops the oldest lines beyond the bounds above.
+    // view following it; drops the oldest lines beyond the bounds.
     void AppendLine(const std::string& utf8);
     std::string LogText() const { return resultBox_.Text(); }
 
@@ -90,6 +94,7 @@ private:
     std::size_t shownColumns_ = 0;
     std::size_t fittedRows_ = 0;  // rows the column widths were fitted to
 
+    LogBounds bounds_;
     std::deque<std::size_t> logLines_;  // UTF-16 length of each log line, oldest first
     std::size_t logChars_ = 0;          // UTF-16 length of the log, separators included
 

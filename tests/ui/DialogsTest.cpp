@@ -114,9 +114,14 @@ void SetClipboardText(HWND owner, const std::wstring& text) {
 class TempDatabase {
 public:
     TempDatabase() : lib_(data::ProgramDirectory()) {
-        wchar_t name[32];
+        // GetTempPathW, unlike temp_directory_path, does not require the folder to exist yet
+        // (a freshly made Wine prefix may lack it).
+        wchar_t temp[MAX_PATH + 1] = {};
+        GetTempPathW(static_cast<DWORD>(std::size(temp)), temp);
+        std::filesystem::create_directories(temp);
+        wchar_t name[40];
         wsprintfW(name, L"dorvel-dialogs-%lu.db", GetCurrentProcessId());
-        file_ = std::filesystem::temp_directory_path() / name;
+        file_ = std::filesystem::path(temp) / name;
         std::filesystem::remove(file_);
     }
     ~TempDatabase() {

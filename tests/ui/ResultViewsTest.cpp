@@ -21,7 +21,7 @@ class ResultViewsTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        ASSERT_TRUE(host_.Create(700, 500));
+        ASSERT_TRUE(host_.Create(owner_.Hwnd(), 700, 500));
         host_.onNotify = [this](const NMHDR& nm, bool& handled) {
             codes_.push_back(nm.code);
             return views_.OnNotify(nm, handled);
@@ -159,31 +159,44 @@ TEST_F(ResultViewsTest, PageUnitsFillTheTabsPageAtTheirDesignOffsets) {
     EXPECT_LE(box.bottom, 182);
 }
 
-TEST_F(ResultViewsTest, LogKeepsTheNewestLinesLastAndDropsTheOldest) {
+TEST_F(ResultViewsTest, LogAddsLinesAtTheEndWithTheCaretFollowing) {
     views_.AppendLine("Code:0. Message:not an error. Row:0");
     views_.AppendLine("two\nlines");
     EXPECT_EQ(views_.LogText(), "Code:0. Message:not an error. Row:0\r\ntwo\r\nlines");
     DWORD start = 0, end = 0;
     SendMessageW(views_.ResultBox(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthW(views_.ResultBox())));  // caret follows
+    EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthW(views_.ResultBox())));
+}
 
-    for (std::size_t i = 0; i < ResultViews::kMaxLogLines + 3; ++i) views_.AppendLine("行 " + std::to_string(i));
+TEST_F(ResultViewsTest, DefaultLogBoundKeepsTheNewestLines) {
+    const std::size_t bound = app::LogBounds{}.lines;
+    for (std::size_t i = 0; i < bound + 3; ++i) views_.AppendLine("行 " + std::to_string(i));
     const std::string log = views_.LogText();
     EXPECT_EQ(log.rfind("行 3\r\n", 0), 0u) << log.substr(0, 40);
-    const std::string last = "行 " + std::to_string(ResultViews::kMaxLogLines + 2);
+    const std::string last = "行 " + std::to_string(bound + 2);
     ASSERT_GE(log.size(), last.size());
     EXPECT_EQ(log.substr(log.size() - last.size()), last);
     std::size_t breaks = 0;
     for (std::size_t p = log.find("\r\n"); p != std::string::npos; p = log.find("\r\n", p + 2)) ++breaks;
-    EXPECT_EQ(breaks + 1, ResultViews::kMaxLogLines);
+    EXPECT_EQ(breaks + 1, bound);
 }
 
-TEST_F(ResultViewsTest, LogStaysWithinItsCharacterBoundWithHugeLines) {
-    const std::size_t lineChars = ResultViews::kMaxLogChars * 2 / 5;  // two fit, three do not
-    for (char tag : {'a', 'b', 'c', 'd'}) views_.AppendLine(std::string(lineChars, tag));
-    const std::string log = views_.LogText();
-    EXPECT_LE(log.size(), ResultViews::kMaxLogChars);
-    EXPECT_EQ(log, std::string(lineChars, 'c') + "\r\n" + std::string(lineChars, 'd'));
+// A second set of views with small bounds, so the character bound is reached cheaply.
+TEST_F(ResultViewsTest, LogDropsOldLinesByCharactersButAlwaysKeepsTheNewest) {
+    ResultViews small(app::LogBounds{5, 20});
+    ASSERT_TRUE(small.Create(host_.Hwnd(), 300, 301, 302, 96));
+    small.AppendLine("aaaa");         // 4
+    small.AppendLine("bbbbbb");       // 4 + 2 + 6 = 12
+    small.AppendLine("中文中文");     // 12 + 2 + 4 = 18
+    EXPECT_EQ(small.LogText(), "aaaa\r\nbbbbbb\r\n中文中文");
+    small.AppendLine("dd");           // 22 > 20: "aaaa" goes
+    EXPECT_EQ(small.LogText(), "bbbbbb\r\n中文中文\r\ndd");
+    small.AppendLine(std::string(30, 'e'));  // longer than the bound: only it stays
+    EXPECT_EQ(small.LogText(), std::string(30, 'e'));
+    small.AppendLine("f");            // 30 + 2 + 1 > 20: the long line goes
+    EXPECT_EQ(small.LogText(), "f");
+    for (const char* line : {"1", "2", "3", "4", "5", "6"}) small.AppendLine(line);
+    EXPECT_EQ(small.LogText(), "2\r\n3\r\n4\r\n5\r\n6");  // five lines at most
 }
 
 TEST_F(ResultViewsTest, DataListAnswersEveryCellFromTheStore) {

@@ -20,7 +20,7 @@ class SchemaTreeTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        ASSERT_TRUE(host_.Create(400, 400));
+        ASSERT_TRUE(host_.Create(owner_.Hwnd(), 400, 400));
         host_.onNotify = [this](const NMHDR& nm, bool& handled) { return tree_.OnNotify(nm, handled); };
         ASSERT_TRUE(tree_.Create(host_.Hwnd(), kTreeId, 96));
         SetWindowPos(tree_.Hwnd(), nullptr, 0, 0, 217, 284, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -1,6 +1,7 @@
 #pragma once
-// A visible top-level window that hosts a main-window unit in tests and passes its
-// notifications and colour requests on, as MainWindow does.
+// A visible child window that hosts a main-window unit in tests and passes its notifications
+// and colour requests on, as MainWindow does. A child, not a second top-level window: Wine
+// without a window manager waits up to two seconds for each top-level window it hides.
 #include <windows.h>
 
 #include <functional>
@@ -12,16 +13,18 @@ public:
     std::function<LRESULT(const NMHDR&, bool& handled)> onNotify;
     std::function<HBRUSH(HDC, HWND)> onCtlColor;
 
-    bool Create(int w, int h) {
+    bool Create(HWND parent, int w, int h) {
         win::WindowClass cls;
         cls.name = L"DorvelTestUnitHost";
         win::WindowSpec spec;
         spec.title = "host";
-        spec.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN;
+        spec.style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
+        spec.owner = parent;
         spec.x = 0;
         spec.y = 0;
         spec.w = w;
         spec.h = h;
+        SetWindowPos(parent, nullptr, 0, 0, w + 40, h + 60, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         return CreateWindowOf(cls, spec);
     }
 
