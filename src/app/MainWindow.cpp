@@ -49,7 +49,9 @@ bool MainWindow::Create(int showCmd) {
     cls.background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     win::WindowSpec spec;
     spec.title = text::kMainCaption;
-    spec.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    // No WS_CLIPCHILDREN: the group frames paint only their border, so the window must paint
+    // their inside.
+    spec.style = WS_OVERLAPPEDWINDOW;
     if (!CreateCentred(cls, spec, kMainDesignWidth, kMainDesignHeight)) return false;
 
     OnCreationFinished();

@@ -229,6 +229,7 @@ LRESULT SchemaTree::OnNotify(const NMHDR& nm, bool& handled) {
             if (open && onCollapsing) allow = onCollapsing(*node);
             if (!open && onExpanding) allow = onExpanding(*node);
         }
+        if (!allow && action == TVE_COLLAPSE) refusedCollapse_ = tv.itemNew.hItem;
         return allow ? FALSE : TRUE;  // TRUE keeps the item as it is
     }
     case NM_RCLICK:
@@ -254,6 +255,14 @@ void SchemaTree::OnRightClick() {
     if (onRightButton) onRightButton();
 }
 
+void SchemaTree::KeepRefusedCollapseOpen() {
+    const HTREEITEM item = std::exchange(refusedCollapse_, nullptr);
+    if (CategoryIndex(item) < 0 || tree_.Expanded(item)) return;
+    const bool was = std::exchange(byProgram_, true);
+    tree_.Expand(item, TVE_EXPAND);
+    byProgram_ = was;
+}
+
 LRESULT CALLBACK SchemaTree::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
                                           DWORD_PTR data) {
     auto* self = reinterpret_cast<SchemaTree*>(data);
@@ -263,9 +272,11 @@ LRESULT CALLBACK SchemaTree::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
         break;
     case WM_NCDESTROY:
         RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
-        break;
+        return DefSubclassProc(hwnd, msg, wp, lp);
     }
-    return DefSubclassProc(hwnd, msg, wp, lp);
+    const LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
+    if (self->refusedCollapse_) self->KeepRefusedCollapseOpen();
+    return result;
 }
 
 }  // namespace app

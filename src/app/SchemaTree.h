@@ -77,6 +77,7 @@ private:
     void SelectByProgram(HTREEITEM item);
     void RaiseCurrentChanged(int how);
     void OnRightClick();
+    void KeepRefusedCollapseOpen();
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
                                          DWORD_PTR data);
 
@@ -95,6 +96,9 @@ private:
     // causes report 2 (or are held back while relisting).
     bool byProgram_ = false;
     bool relisting_ = false;
+    // A category whose closing a handler refused. Wine's tree closes it all the same; it is
+    // opened again once the message that closed it has been handled.
+    HTREEITEM refusedCollapse_ = nullptr;
 };
 
 }  // namespace app

@@ -267,7 +267,7 @@ TEST_F(SchemaTreeTest, ClickReportsTheMouseAndArrowKeysTheKeyboard) {
     EXPECT_EQ(events_, (std::vector<std::string>{"changed 1", "changed 0"}));
 }
 
-TEST_F(SchemaTreeTest, DoubleClickOnACategoryWithChildrenAsksBeforeOpeningAndClosing) {
+TEST_F(SchemaTreeTest, OpeningAndClosingACategoryAsksFirstAndFalseKeepsItsState) {
     tree_.Show(true);
     ListSample();
     allow_ = false;
@@ -286,6 +286,12 @@ TEST_F(SchemaTreeTest, DoubleClickOnACategoryWithChildrenAsksBeforeOpeningAndClo
     DoubleClick(Tree(), LabelCentre(Category(3)));
     EXPECT_TRUE(Expanded(Category(3)));  // refused: stays open
     EXPECT_EQ(events_.back(), "collapsing 触发器");
+
+    // The keyboard asks the same way.
+    events_.clear();
+    PressKey(Tree(), VK_LEFT);
+    EXPECT_TRUE(Expanded(Category(3)));
+    EXPECT_EQ(events_, (std::vector<std::string>{"collapsing 触发器"}));
 }
 
 TEST_F(SchemaTreeTest, DoubleClickOnACategoryWithoutChildrenAsksNothing) {

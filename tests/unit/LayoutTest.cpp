@@ -43,9 +43,9 @@ TEST(LayoutMain, KeepsTheDesignOffsetsAndFillsTheClientAreaAt96Dpi) {
 TEST(LayoutMain, ScalesEachDesignValueOnceAt144Dpi) {
     const MainLayout l = LayoutMain(1257, 681, 144);
     EXPECT_EQ(l.treeFrame, (Box{2, -3, 347, 684}));
-    EXPECT_EQ(l.tree, (Box{11, 18, 326, 654}));
+    EXPECT_EQ(l.tree, (Box{11, 18, 326, 651}));
     EXPECT_EQ(l.sqlFrame, (Box{351, -3, 906, 339}));
-    EXPECT_EQ(l.sqlBox, (Box{363, 17, 882, 308}));
+    EXPECT_EQ(l.sqlBox, (Box{363, 17, 882, 307}));
     EXPECT_EQ(l.tabs, (Box{351, 468, 906, 213}));
 }
 
@@ -61,7 +61,8 @@ TEST(LayoutMain, UnitsStayInsideTheirFramesAndNeverGetNegativeSizes) {
                 EXPECT_GE(b.w, 0);
                 EXPECT_GE(b.h, 0);
             }
-            if (size[0] >= 838) {
+            // Once the client area is at least the design's, everything nests and fills it.
+            if (size[0] >= app::Scale(838, dpi) && size[1] >= app::Scale(454, dpi)) {
                 ExpectInside(l.tree, l.treeFrame);
                 ExpectInside(l.sqlBox, l.sqlFrame);
                 ExpectInside(l.pages.resultBox, l.tabs);

@@ -143,7 +143,10 @@ void CheckBox::SetChecked(bool checked) {
 }
 
 bool GroupFrame::Create(HWND parent, int id, const Box& box, HFONT font) {
-    return CreateControl(parent, id, WC_BUTTONW, {}, WS_VISIBLE | BS_GROUPBOX, 0, box, font);
+    // A frame lies beneath the units it surrounds; clipping them out keeps it from painting
+    // over them.
+    return CreateControl(parent, id, WC_BUTTONW, {}, WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX, 0,
+                         box, font);
 }
 
 // ComboBox
