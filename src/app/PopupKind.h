@@ -11,10 +11,14 @@ enum class PopupKind { None, Table, CreateTable, View, Index, CreateIndex, Trigg
 // tree, so the "视图" category has none.
 constexpr PopupKind PopupFor(bool isCategory, ObjectKind kind) {
     switch (kind) {
-    case ObjectKind::kTable: return isCategory ? PopupKind::CreateTable : PopupKind::Table;
-    case ObjectKind::kView: return isCategory ? PopupKind::None : PopupKind::View;
-    case ObjectKind::kIndex: return isCategory ? PopupKind::CreateIndex : PopupKind::Index;
-    case ObjectKind::kTrigger: return isCategory ? PopupKind::CreateTrigger : PopupKind::Trigger;
+        case ObjectKind::kTable:
+            return isCategory ? PopupKind::CreateTable : PopupKind::Table;
+        case ObjectKind::kView:
+            return isCategory ? PopupKind::None : PopupKind::View;
+        case ObjectKind::kIndex:
+            return isCategory ? PopupKind::CreateIndex : PopupKind::Index;
+        case ObjectKind::kTrigger:
+            return isCategory ? PopupKind::CreateTrigger : PopupKind::Trigger;
     }
     return PopupKind::None;
 }

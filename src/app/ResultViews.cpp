@@ -43,7 +43,9 @@ std::string WithCrLf(const std::string& text) {
     return out;
 }
 
-void FreeGlobal(HGLOBAL h) { GlobalFree(h); }
+void FreeGlobal(HGLOBAL h) {
+    GlobalFree(h);
+}
 using UniqueGlobal = win::Unique<HGLOBAL, &FreeGlobal>;
 
 // Keeps the clipboard open for the scope.
@@ -76,8 +78,10 @@ bool ResultViews::Create(HWND parent, int tabsId, int resultBoxId, int dataListI
 
     // Wraps at its width (no horizontal scrolling), follows the caret down, no scroll bars, no
     // border; the selection is hidden without the focus (no ES_NOHIDESEL).
-    constexpr DWORD kResultStyle = WS_TABSTOP | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_LEFT;
-    if (!resultBox_.Create(parent, resultBoxId, {}, kResultStyle, 0, resultFont_.Get())) return false;
+    constexpr DWORD kResultStyle =
+        WS_TABSTOP | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_LEFT;
+    if (!resultBox_.Create(parent, resultBoxId, {}, kResultStyle, 0, resultFont_.Get()))
+        return false;
     resultBox_.SetLimitText(0);
     colours_.Set(resultBox_.Hwnd(), RGB(0, 0, 0), RGB(255, 255, 255));
 
@@ -137,7 +141,9 @@ void ResultViews::SetDpi(int dpi) {
     FitColumns();
 }
 
-void ResultViews::ShowPage(int page) { tabs_.SetCurrent(page); }
+void ResultViews::ShowPage(int page) {
+    tabs_.SetCurrent(page);
+}
 
 void ResultViews::AppendLine(const std::string& utf8) {
     const std::string line = WithCrLf(utf8);
@@ -162,7 +168,8 @@ void ResultViews::AppendLine(const std::string& utf8) {
     } else if (dropLines > 0) {
         resultBox_.Select(0, static_cast<int>(dropChars));
         resultBox_.ReplaceSel({});
-        logLines_.erase(logLines_.begin(), logLines_.begin() + static_cast<std::ptrdiff_t>(dropLines));
+        logLines_.erase(logLines_.begin(),
+                        logLines_.begin() + static_cast<std::ptrdiff_t>(dropLines));
         logChars_ -= dropChars;
     }
 
@@ -214,8 +221,8 @@ void ResultViews::FitColumns() {
     auto measure = [&](const std::string& text) {
         std::wstring wide = win::Widen(text);
         if (wide.size() > kMeasuredChars) wide.resize(kMeasuredChars);
-        return static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0,
-                                             reinterpret_cast<LPARAM>(wide.c_str())));
+        return static_cast<int>(
+            SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(wide.c_str())));
     };
     for (std::size_t col = 0; col < shownColumns_; ++col) {
         int width = measure(store_->Columns()[col]);
@@ -263,18 +270,22 @@ LRESULT ResultViews::OnNotify(const NMHDR& nm, bool& handled) {
     }
     if (nm.hwndFrom != dataList_.Hwnd()) return 0;
     switch (nm.code) {
-    case LVN_GETDISPINFOW:
-        handled = true;
-        OnGetDispInfo(const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(nm)));
-        return 0;
-    case LVN_KEYDOWN: {
-        const auto& key = reinterpret_cast<const NMLVKEYDOWN&>(nm);
-        if (key.wVKey == 'C' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+        case LVN_GETDISPINFOW:
             handled = true;
-            CopySelection();
+            OnGetDispInfo(const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(nm)));
+            return 0;
+        case LVN_ODFINDITEMW:
+            // Typing in the list searches nothing: -1 is "not found" (0 would jump to row 0).
+            handled = true;
+            return -1;
+        case LVN_KEYDOWN: {
+            const auto& key = reinterpret_cast<const NMLVKEYDOWN&>(nm);
+            if (key.wVKey == 'C' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+                handled = true;
+                CopySelection();
+            }
+            return 0;
         }
-        return 0;
-    }
     }
     return 0;
 }
@@ -290,7 +301,8 @@ bool ResultViews::CopySelection() {
     std::vector<std::size_t> rows;
     for (int i = ListView_GetNextItem(list, -1, LVNI_SELECTED); i >= 0;
          i = ListView_GetNextItem(list, i, LVNI_SELECTED)) {
-        if (static_cast<std::size_t>(i) < store_->RowCount()) rows.push_back(static_cast<std::size_t>(i));
+        if (static_cast<std::size_t>(i) < store_->RowCount())
+            rows.push_back(static_cast<std::size_t>(i));
     }
     if (rows.empty()) return false;
 

@@ -4,6 +4,7 @@
 // owner, the two page units lying over the tab control's page area, so the owner gets their
 // notifications and passes them to OnNotify.
 #include <windows.h>
+// After windows.h, which it needs.
 #include <commctrl.h>
 
 #include <cstddef>

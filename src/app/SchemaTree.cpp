@@ -57,7 +57,8 @@ bool AddPicture(HIMAGELIST list, const IconPixels& img) {
 }  // namespace
 
 SchemaTree::~SchemaTree() {
-    if (tree_ && IsWindow(tree_.Hwnd())) RemoveWindowSubclass(tree_.Hwnd(), SubclassProc, kSubclassId);
+    if (tree_ && IsWindow(tree_.Hwnd()))
+        RemoveWindowSubclass(tree_.Hwnd(), SubclassProc, kSubclassId);
 }
 
 bool SchemaTree::Create(HWND parent, int id, int dpi) {
@@ -132,7 +133,8 @@ std::optional<SchemaTree::Node> SchemaTree::Current() const {
 HTREEITEM SchemaTree::FindObject(ObjectKind kind, const std::string& name) const {
     for (int c = 0; c < kCategoryCount; ++c) {
         if (kCategories[c].kind != kind) continue;
-        for (HTREEITEM item = tree_.FirstChild(categories_[c]); item; item = tree_.NextSibling(item))
+        for (HTREEITEM item = tree_.FirstChild(categories_[c]); item;
+             item = tree_.NextSibling(item))
             if (tree_.ItemText(item) == name) return item;
     }
     return nullptr;
@@ -204,37 +206,37 @@ LRESULT SchemaTree::OnNotify(const NMHDR& nm, bool& handled) {
     if (!tree_ || nm.hwndFrom != tree_.Hwnd()) return 0;
     handled = true;
     switch (nm.code) {
-    case TVN_SELCHANGEDW: {
-        if (relisting_) return 0;
-        const auto& tv = reinterpret_cast<const NMTREEVIEWW&>(nm);
-        int how = 2;
-        if (!byProgram_ && tv.action == TVC_BYKEYBOARD) how = 0;
-        if (!byProgram_ && tv.action == TVC_BYMOUSE) how = 1;
-        RaiseCurrentChanged(how);
-        return 0;
-    }
-    case TVN_ITEMEXPANDINGW: {
-        const auto& tv = reinterpret_cast<const NMTREEVIEWW&>(nm);
-        // Opening by the program (relisting, selecting an object) asks nobody.
-        if (byProgram_) return FALSE;
-        const std::optional<Node> node = NodeOf(tv.itemNew.hItem);
-        if (!node) return FALSE;
-        // Only real opening and closing ask; TVE_EXPANDPARTIAL and the like are not the user's.
-        const UINT action = tv.action & (TVE_EXPAND | TVE_COLLAPSE | TVE_TOGGLE);
-        bool allow = true;
-        if (action == TVE_EXPAND && onExpanding) allow = onExpanding(*node);
-        if (action == TVE_COLLAPSE && onCollapsing) allow = onCollapsing(*node);
-        if (action == TVE_TOGGLE) {
-            const bool open = (tv.itemNew.state & TVIS_EXPANDED) != 0;
-            if (open && onCollapsing) allow = onCollapsing(*node);
-            if (!open && onExpanding) allow = onExpanding(*node);
+        case TVN_SELCHANGEDW: {
+            if (relisting_) return 0;
+            const auto& tv = reinterpret_cast<const NMTREEVIEWW&>(nm);
+            int how = 2;
+            if (!byProgram_ && tv.action == TVC_BYKEYBOARD) how = 0;
+            if (!byProgram_ && tv.action == TVC_BYMOUSE) how = 1;
+            RaiseCurrentChanged(how);
+            return 0;
         }
-        if (!allow && action == TVE_COLLAPSE) refusedCollapse_ = tv.itemNew.hItem;
-        return allow ? FALSE : TRUE;  // TRUE keeps the item as it is
-    }
-    case NM_RCLICK:
-        OnRightClick();
-        return TRUE;  // handled here: no WM_CONTEXTMENU for the same click
+        case TVN_ITEMEXPANDINGW: {
+            const auto& tv = reinterpret_cast<const NMTREEVIEWW&>(nm);
+            // Opening by the program (relisting, selecting an object) asks nobody.
+            if (byProgram_) return FALSE;
+            const std::optional<Node> node = NodeOf(tv.itemNew.hItem);
+            if (!node) return FALSE;
+            // Only real opening and closing ask; TVE_EXPANDPARTIAL and the like are not the user's.
+            const UINT action = tv.action & (TVE_EXPAND | TVE_COLLAPSE | TVE_TOGGLE);
+            bool allow = true;
+            if (action == TVE_EXPAND && onExpanding) allow = onExpanding(*node);
+            if (action == TVE_COLLAPSE && onCollapsing) allow = onCollapsing(*node);
+            if (action == TVE_TOGGLE) {
+                const bool open = (tv.itemNew.state & TVIS_EXPANDED) != 0;
+                if (open && onCollapsing) allow = onCollapsing(*node);
+                if (!open && onExpanding) allow = onExpanding(*node);
+            }
+            if (!allow && action == TVE_COLLAPSE) refusedCollapse_ = tv.itemNew.hItem;
+            return allow ? FALSE : TRUE;  // TRUE keeps the item as it is
+        }
+        case NM_RCLICK:
+            OnRightClick();
+            return TRUE;  // handled here: no WM_CONTEXTMENU for the same click
     }
     handled = false;
     return 0;
@@ -267,12 +269,12 @@ LRESULT CALLBACK SchemaTree::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
                                           DWORD_PTR data) {
     auto* self = reinterpret_cast<SchemaTree*>(data);
     switch (msg) {
-    case WM_RBUTTONDOWN:
-        self->rightDown_ = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-        break;
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
-        return DefSubclassProc(hwnd, msg, wp, lp);
+        case WM_RBUTTONDOWN:
+            self->rightDown_ = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+            break;
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
+            return DefSubclassProc(hwnd, msg, wp, lp);
     }
     const LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
     if (self->refusedCollapse_) self->KeepRefusedCollapseOpen();

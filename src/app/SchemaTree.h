@@ -3,6 +3,7 @@
 // triggers) with the open database's objects under them. It reports the user's moves through
 // callbacks and opens no menu itself: the owner asks PopupFor which popup fits.
 #include <windows.h>
+// After windows.h, which it needs.
 #include <commctrl.h>
 
 #include <array>
@@ -52,7 +53,9 @@ public:
     // changes). False when no such object is listed.
     bool SelectObject(ObjectKind kind, const std::string& name);
 
-    static PopupKind PopupFor(const Node& node) { return app::PopupFor(node.isCategory, node.kind); }
+    static PopupKind PopupFor(const Node& node) {
+        return app::PopupFor(node.isCategory, node.kind);
+    }
 
     // For WM_NOTIFY from this tree (handled says whether it was ours).
     LRESULT OnNotify(const NMHDR& nm, bool& handled);

@@ -15,19 +15,28 @@ struct Pt {
     double x, y;
 };
 
-double Len(double x, double y) { return std::sqrt(x * x + y * y); }
+double Len(double x, double y) {
+    return std::sqrt(x * x + y * y);
+}
 
 double SegmentDistance(Pt p, Pt a, Pt b) {
     const double dx = b.x - a.x, dy = b.y - a.y;
-    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    const double t =
+        std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
     return Len(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
-double Stroke(double distanceToPath, double width) { return distanceToPath - width / 2; }
+double Stroke(double distanceToPath, double width) {
+    return distanceToPath - width / 2;
+}
 
-double Disc(Pt p, Pt c, double r) { return Len(p.x - c.x, p.y - c.y) - r; }
+double Disc(Pt p, Pt c, double r) {
+    return Len(p.x - c.x, p.y - c.y) - r;
+}
 
-double Ring(Pt p, Pt c, double r, double width) { return Stroke(std::abs(Disc(p, c, r)), width); }
+double Ring(Pt p, Pt c, double r, double width) {
+    return Stroke(std::abs(Disc(p, c, r)), width);
+}
 
 // Outline of the axis-aligned rectangle whose stroke is centred on [left,right] x [top,bottom].
 double RectOutline(Pt p, double left, double top, double right, double bottom, double width) {
@@ -52,7 +61,8 @@ double Arc(Pt p, Pt c, double r, double a0, double a1, double width) {
 
 double Polyline(Pt p, const Pt* points, int count, double width) {
     double d = 1e9;
-    for (int i = 0; i + 1 < count; ++i) d = std::min(d, SegmentDistance(p, points[i], points[i + 1]));
+    for (int i = 0; i + 1 < count; ++i)
+        d = std::min(d, SegmentDistance(p, points[i], points[i + 1]));
     return Stroke(d, width);
 }
 
@@ -74,7 +84,8 @@ double TableInk(Pt p, double ppu) {
 double SpectaclesInk(Pt p, double ppu) {
     const double left = Coverage(Ring(p, {8.5, 19.5}, 4.5, 2), ppu);
     const double right = Coverage(Ring(p, {19.5, 19.5}, 4.5, 2), ppu);
-    const double bridge = Coverage(Stroke(SegmentDistance(p, {12.5, 18.5}, {15.5, 18.5}), 1.6), ppu);
+    const double bridge =
+        Coverage(Stroke(SegmentDistance(p, {12.5, 18.5}, {15.5, 18.5}), 1.6), ppu);
     return std::max({left, right, bridge});
 }
 
@@ -89,13 +100,18 @@ double IndexInk(Pt p, double ppu) {
 }
 
 double TriggerInk(Pt p, double ppu) {
-    static constexpr Pt kBolt[] = {{7, 3}, {15.5, 11}, {10.5, 13.5}, {19, 21}, {20, 25}, {15.5, 24}};
+    static constexpr Pt kBolt[] = {{7, 3},   {15.5, 11}, {10.5, 13.5},
+                                   {19, 21}, {20, 25},   {15.5, 24}};
     return Coverage(Polyline(p, kBolt, static_cast<int>(std::size(kBolt)), 2.4), ppu);
 }
 
-double ObjectInk(Pt p, double ppu) { return Coverage(Disc(p, {14, 14}, 4), ppu); }
+double ObjectInk(Pt p, double ppu) {
+    return Coverage(Disc(p, {14, 14}, 4), ppu);
+}
 
-std::uint8_t ToByte(double unit) { return static_cast<std::uint8_t>(std::lround(unit * 255)); }
+std::uint8_t ToByte(double unit) {
+    return static_cast<std::uint8_t>(std::lround(unit * 255));
+}
 
 }  // namespace
 
@@ -119,11 +135,20 @@ IconPixels DrawTreeIcon(TreeIcon which, int sizePx) {
             }
             double ink = 0;
             switch (which) {
-            case TreeIcon::Table: ink = TableInk(p, ppu); break;
-            case TreeIcon::View: ink = SpectaclesInk(p, ppu); break;
-            case TreeIcon::Index: ink = IndexInk(p, ppu); break;
-            case TreeIcon::Trigger: ink = TriggerInk(p, ppu); break;
-            case TreeIcon::Object: break;
+                case TreeIcon::Table:
+                    ink = TableInk(p, ppu);
+                    break;
+                case TreeIcon::View:
+                    ink = SpectaclesInk(p, ppu);
+                    break;
+                case TreeIcon::Index:
+                    ink = IndexInk(p, ppu);
+                    break;
+                case TreeIcon::Trigger:
+                    ink = TriggerInk(p, ppu);
+                    break;
+                case TreeIcon::Object:
+                    break;
             }
             const std::uint8_t alpha = ToByte(ink);
             // Fully transparent pixels carry black so that nothing of the grey shows through an

@@ -1,4 +1,5 @@
 #include <windows.h>
+// After windows.h, which it needs.
 #include <commctrl.h>
 
 #include <string>
@@ -50,7 +51,8 @@ protected:
     }
     std::string CellShown(int row, int col) const {
         wchar_t buffer[512] = {};
-        ListView_GetItemText(views_.DataList(), row, col, buffer, static_cast<int>(std::size(buffer)));
+        ListView_GetItemText(views_.DataList(), row, col, buffer,
+                             static_cast<int>(std::size(buffer)));
         return win::Narrow(buffer);
     }
     POINT RowPoint(int row) const {
@@ -164,7 +166,8 @@ TEST_F(ResultViewsTest, LogAddsLinesAtTheEndWithTheCaretFollowing) {
     views_.AppendLine("two\nlines");
     EXPECT_EQ(views_.LogText(), "Code:0. Message:not an error. Row:0\r\ntwo\r\nlines");
     DWORD start = 0, end = 0;
-    SendMessageW(views_.ResultBox(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    SendMessageW(views_.ResultBox(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthW(views_.ResultBox())));
 }
 
@@ -177,7 +180,8 @@ TEST_F(ResultViewsTest, DefaultLogBoundKeepsTheNewestLines) {
     ASSERT_GE(log.size(), last.size());
     EXPECT_EQ(log.substr(log.size() - last.size()), last);
     std::size_t breaks = 0;
-    for (std::size_t p = log.find("\r\n"); p != std::string::npos; p = log.find("\r\n", p + 2)) ++breaks;
+    for (std::size_t p = log.find("\r\n"); p != std::string::npos; p = log.find("\r\n", p + 2))
+        ++breaks;
     EXPECT_EQ(breaks + 1, bound);
 }
 
@@ -185,15 +189,15 @@ TEST_F(ResultViewsTest, DefaultLogBoundKeepsTheNewestLines) {
 TEST_F(ResultViewsTest, LogDropsOldLinesByCharactersButAlwaysKeepsTheNewest) {
     ResultViews small(app::LogBounds{5, 20});
     ASSERT_TRUE(small.Create(host_.Hwnd(), 300, 301, 302, 96));
-    small.AppendLine("aaaa");         // 4
-    small.AppendLine("bbbbbb");       // 4 + 2 + 6 = 12
-    small.AppendLine("中文中文");     // 12 + 2 + 4 = 18
+    small.AppendLine("aaaa");      // 4
+    small.AppendLine("bbbbbb");    // 4 + 2 + 6 = 12
+    small.AppendLine("中文中文");  // 12 + 2 + 4 = 18
     EXPECT_EQ(small.LogText(), "aaaa\r\nbbbbbb\r\n中文中文");
-    small.AppendLine("dd");           // 22 > 20: "aaaa" goes
+    small.AppendLine("dd");  // 22 > 20: "aaaa" goes
     EXPECT_EQ(small.LogText(), "bbbbbb\r\n中文中文\r\ndd");
     small.AppendLine(std::string(30, 'e'));  // longer than the bound: only it stays
     EXPECT_EQ(small.LogText(), std::string(30, 'e'));
-    small.AppendLine("f");            // 30 + 2 + 1 > 20: the long line goes
+    small.AppendLine("f");  // 30 + 2 + 1 > 20: the long line goes
     EXPECT_EQ(small.LogText(), "f");
     for (const char* line : {"1", "2", "3", "4", "5", "6"}) small.AppendLine(line);
     EXPECT_EQ(small.LogText(), "2\r\n3\r\n4\r\n5\r\n6");  // five lines at most

@@ -1,4 +1,5 @@
 #include <windows.h>
+// After windows.h, which it needs.
 #include <commctrl.h>
 
 #include <string>
@@ -21,10 +22,14 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         ASSERT_TRUE(host_.Create(owner_.Hwnd(), 400, 400));
-        host_.onNotify = [this](const NMHDR& nm, bool& handled) { return tree_.OnNotify(nm, handled); };
+        host_.onNotify = [this](const NMHDR& nm, bool& handled) {
+            return tree_.OnNotify(nm, handled);
+        };
         ASSERT_TRUE(tree_.Create(host_.Hwnd(), kTreeId, 96));
         SetWindowPos(tree_.Hwnd(), nullptr, 0, 0, 217, 284, SWP_NOZORDER | SWP_NOACTIVATE);
-        tree_.onCurrentChanged = [this](int how) { events_.push_back("changed " + std::to_string(how)); };
+        tree_.onCurrentChanged = [this](int how) {
+            events_.push_back("changed " + std::to_string(how));
+        };
         tree_.onRightButton = [this] { events_.push_back("right"); };
         tree_.onExpanding = [this](const SchemaTree::Node& n) {
             events_.push_back("expanding " + n.name);
@@ -48,7 +53,8 @@ protected:
     }
     std::vector<std::string> ChildTexts(HTREEITEM parent) const {
         std::vector<std::string> texts;
-        for (HTREEITEM c = TreeView_GetChild(Tree(), parent); c; c = TreeView_GetNextSibling(Tree(), c))
+        for (HTREEITEM c = TreeView_GetChild(Tree(), parent); c;
+             c = TreeView_GetNextSibling(Tree(), c))
             texts.push_back(Text(c));
         return texts;
     }
@@ -113,7 +119,8 @@ TEST_F(SchemaTreeTest, StartsHiddenWithFourCategoriesAndTablesOpenAndCurrent) {
     EXPECT_EQ(TreeView_GetBkColor(Tree()), RGB(255, 255, 255));
 
     LOGFONTW font{};
-    ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Tree(), WM_GETFONT, 0, 0)), sizeof(font), &font));
+    ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Tree(), WM_GETFONT, 0, 0)),
+                           sizeof(font), &font));
     EXPECT_EQ(font.lfHeight, -14);
     EXPECT_EQ(font.lfWeight, FW_NORMAL);
 
@@ -155,7 +162,8 @@ TEST_F(SchemaTreeTest, NewDpiRebuildsPicturesAndFontAtTheScaledSize) {
     EXPECT_EQ(cx, 42);
     EXPECT_EQ(cy, 42);
     LOGFONTW font{};
-    ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Tree(), WM_GETFONT, 0, 0)), sizeof(font), &font));
+    ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Tree(), WM_GETFONT, 0, 0)),
+                           sizeof(font), &font));
     EXPECT_EQ(font.lfHeight, -21);
     EXPECT_GE(TreeView_GetItemHeight(Tree()), 42);
 }

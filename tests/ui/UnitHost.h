@@ -24,27 +24,29 @@ public:
         spec.y = 0;
         spec.w = w;
         spec.h = h;
-        SetWindowPos(parent, nullptr, 0, 0, w + 40, h + 60, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(parent, nullptr, 0, 0, w + 40, h + 60,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         return CreateWindowOf(cls, spec);
     }
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override {
         switch (msg) {
-        case WM_NOTIFY:
-            if (onNotify) {
-                bool handled = false;
-                const LRESULT result = onNotify(*reinterpret_cast<const NMHDR*>(lp), handled);
-                if (handled) return result;
-            }
-            break;
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLOREDIT:
-            if (onCtlColor) {
-                if (const HBRUSH brush = onCtlColor(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp)))
-                    return reinterpret_cast<LRESULT>(brush);
-            }
-            break;
+            case WM_NOTIFY:
+                if (onNotify) {
+                    bool handled = false;
+                    const LRESULT result = onNotify(*reinterpret_cast<const NMHDR*>(lp), handled);
+                    if (handled) return result;
+                }
+                break;
+            case WM_CTLCOLORSTATIC:
+            case WM_CTLCOLOREDIT:
+                if (onCtlColor) {
+                    if (const HBRUSH brush =
+                            onCtlColor(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp)))
+                        return reinterpret_cast<LRESULT>(brush);
+                }
+                break;
         }
         return Window::HandleMessage(msg, wp, lp);
     }

@@ -1,7 +1,6 @@
-#include "app/CopyText.h"
-
 #include <gtest/gtest.h>
 
+#include "app/CopyText.h"
 #include "app/ResultStore.h"
 
 namespace {

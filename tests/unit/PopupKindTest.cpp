@@ -1,6 +1,6 @@
-#include "app/PopupKind.h"
-
 #include <gtest/gtest.h>
+
+#include "app/PopupKind.h"
 
 namespace {
 

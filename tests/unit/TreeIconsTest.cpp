@@ -1,8 +1,8 @@
-#include "app/TreeIcons.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include "app/TreeIcons.h"
 
 namespace {
 
@@ -10,7 +10,9 @@ using app::DrawTreeIcon;
 using app::IconPixels;
 using app::TreeIcon;
 
-std::uint8_t Alpha(const IconPixels& img, int x, int y) { return img.At(x, y)[3]; }
+std::uint8_t Alpha(const IconPixels& img, int x, int y) {
+    return img.At(x, y)[3];
+}
 
 // True when every pixel in the box [x0,x1) x [y0,y1) has alpha within [lo, hi].
 bool AlphaIn(const IconPixels& img, int x0, int y0, int x1, int y1, int lo, int hi) {
@@ -21,7 +23,8 @@ bool AlphaIn(const IconPixels& img, int x0, int y0, int x1, int y1, int lo, int 
 }
 
 TEST(TreeIcons, CategoryPicturesAreGreyInkOnTransparencyWithSoftEdgesAtEveryDpi) {
-    const TreeIcon categories[] = {TreeIcon::Table, TreeIcon::View, TreeIcon::Index, TreeIcon::Trigger};
+    const TreeIcon categories[] = {TreeIcon::Table, TreeIcon::View, TreeIcon::Index,
+                                   TreeIcon::Trigger};
     for (int size : {28, 35, 42, 56}) {
         for (TreeIcon which : categories) {
             SCOPED_TRACE(testing::Message() << "size " << size << " image " << int(which));
@@ -72,18 +75,18 @@ TEST(TreeIcons, TableGridHasSolidRuleRowsAndALighterColumnRuleLeftOfCentre) {
 TEST(TreeIcons, SpectaclesAreTwoRingsInTheLowerHalf) {
     const IconPixels img = DrawTreeIcon(TreeIcon::View, 28);
     EXPECT_TRUE(AlphaIn(img, 0, 0, 28, 13, 0, 0));  // upper half empty
-    EXPECT_GT(Alpha(img, 4, 19), 128);               // left ring's left side
-    EXPECT_EQ(Alpha(img, 8, 19), 0);                 // inside the left ring
-    EXPECT_GT(Alpha(img, 23, 19), 128);              // right ring's right side
-    EXPECT_EQ(Alpha(img, 19, 19), 0);                // inside the right ring
-    EXPECT_GT(Alpha(img, 14, 18), 128);              // the bridge between them
+    EXPECT_GT(Alpha(img, 4, 19), 128);              // left ring's left side
+    EXPECT_EQ(Alpha(img, 8, 19), 0);                // inside the left ring
+    EXPECT_GT(Alpha(img, 23, 19), 128);             // right ring's right side
+    EXPECT_EQ(Alpha(img, 19, 19), 0);               // inside the right ring
+    EXPECT_GT(Alpha(img, 14, 18), 128);             // the bridge between them
 }
 
 TEST(TreeIcons, IndexLetterIsSolidUnderAFaintArc) {
     const IconPixels img = DrawTreeIcon(TreeIcon::Index, 28);
     EXPECT_TRUE(AlphaIn(img, 13, 17, 15, 23, 255, 255));  // the stem
-    EXPECT_GT(Alpha(img, 13, 11), 200);                    // the dot
-    EXPECT_EQ(Alpha(img, 14, 14), 0);                      // gap between dot and stem
+    EXPECT_GT(Alpha(img, 13, 11), 200);                   // the dot
+    EXPECT_EQ(Alpha(img, 14, 14), 0);                     // gap between dot and stem
     // The arc over the top, from the left upwards, is never solid.
     int arcMax = 0;
     for (int x = 0; x < 28; ++x)
@@ -95,8 +98,8 @@ TEST(TreeIcons, IndexLetterIsSolidUnderAFaintArc) {
 
 TEST(TreeIcons, LightningBoltRunsFromUpperLeftDownToTheBase) {
     const IconPixels img = DrawTreeIcon(TreeIcon::Trigger, 28);
-    EXPECT_GT(Alpha(img, 7, 3), 200);     // starts at the upper left
-    EXPECT_GT(Alpha(img, 19, 22), 200);   // reaches the lower right
+    EXPECT_GT(Alpha(img, 7, 3), 200);               // starts at the upper left
+    EXPECT_GT(Alpha(img, 19, 22), 200);             // reaches the lower right
     EXPECT_TRUE(AlphaIn(img, 20, 0, 28, 8, 0, 0));  // upper right corner empty
     EXPECT_TRUE(AlphaIn(img, 0, 18, 8, 28, 0, 0));  // lower left corner empty
 }
