@@ -11,13 +11,18 @@ cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORVEL_TESTS=OFF \
       -DCMAKE_TOOLCHAIN_FILE="$dorvel_root/cmake/mingw-w64.cmake" >/dev/null
 cmake --build build/win -j "$jobs" --target app
 
-export DORVEL_WINE_TEST=0
-source scripts/wine-env.sh
 if [ -n "${DISPLAY:-}" ]; then
+    # A real desktop: its window manager frames Dorvel's windows.
+    export DORVEL_WINE_TEST=0
+    source scripts/wine-env.sh
     dorvel_ensure_prefix
     exec wine build/win/bin/Dorvel.exe "$@"
 fi
 
+# No window manager on the virtual display: Wine frames the windows itself (an unmanaged prefix
+# of its own, so that stopping it here disturbs no test run).
+export DORVEL_WINEPREFIX="${DORVEL_WINEPREFIX:-$dorvel_root/build/wineprefix-virtual}"
+source scripts/wine-env.sh
 trap 'wineserver -k 2>/dev/null || true; dorvel_stop_display' EXIT
 dorvel_ensure_display
 dorvel_ensure_prefix
