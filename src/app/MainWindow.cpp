@@ -6,12 +6,16 @@
 #include "app/DropText.h"
 #include "app/Layout.h"
 #include "app/UiText.h"
+#include "app/WindowShadow.h"
 #include "app/win/Dpi.h"
 #include "app/win/DroppedFiles.h"
 #include "data/Platform.h"
 
 namespace app {
 namespace {
+
+constexpr COLORREF kShadowColour = RGB(30, 30, 30);
+constexpr int kShadowDesignSize = 10;
 
 constexpr DWORD kSqlBoxStyle = WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | ES_LEFT |
                                ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN |
@@ -64,6 +68,8 @@ bool MainWindow::Create(int showCmd) {
     GetClientRect(Hwnd(), &client);
     OnSize(SIZE_RESTORED, client.right, client.bottom);
     if (!Exists()) return false;
+    // A window without its shadow is still the whole program: a failure changes nothing else.
+    (void)AttachShadow(Hwnd(), kShadowColour, win::Scale(kShadowDesignSize, dpi_));
     ShowWindow(Hwnd(), showCmd);
     UpdateWindow(Hwnd());
     return Exists();
@@ -85,6 +91,12 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_COMMAND:
         OnCommand(LOWORD(wp), reinterpret_cast<HWND>(lp));
+        return 0;
+    case kMsgStartUp:
+        OnStartUp();
+        return 0;
+    case kMsgShowCurrentRows:
+        ShowCurrentRows();
         return 0;
     case WM_NOTIFY:
         return OnNotify(*reinterpret_cast<const NMHDR*>(lp));
@@ -108,6 +120,12 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         break;
     case WM_SETFOCUS:
         OnSetFocus();
+        return 0;
+    case WM_SETCURSOR:
+        if (OnSetCursor()) return TRUE;
+        break;
+    case WM_CLOSE:
+        OnClose();
         return 0;
     case WM_DESTROY:
         OnDestroy();
@@ -133,6 +151,13 @@ bool MainWindow::OnCreate() {
     sqlBox_.SetLimitText(0);
     colours_.Set(sqlBox_.Hwnd(), kSqlTextColour, RGB(255, 255, 255));
     if (!results_.Create(hwnd, kIdTabs, kIdResultBox, kIdDataList, dpi_)) return false;
+    tree_.onCurrentChanged = [this](int how) {
+        // Only the user's own moves read rows: a right click selects too, and reading a large
+        // table just to open a menu on it would keep the user waiting. Posted, so the tree has
+        // finished with its click before the rows are read.
+        if (how == 0 || how == 1) PostMessageW(Hwnd(), kMsgShowCurrentRows, 0, 0);
+    };
+    tree_.onRightButton = [this] { OnTreeRightButton(); };
     if (!treeFrame_.Create(hwnd, kIdTreeFrame, {}, font_.Get())) return false;
     if (!sqlFrame_.Create(hwnd, kIdSqlFrame, {}, font_.Get())) return false;
 
@@ -148,6 +173,9 @@ bool MainWindow::OnCreate() {
 void MainWindow::OnCreationFinished() {
     if (!db_.Loaded()) Note(db_.LoadError());
     OpenSettings();
+    // The database is opened once the window is up, so a message box about it has a window
+    // to stand over.
+    PostMessageW(Hwnd(), kMsgStartUp, 0, 0);
 }
 
 void MainWindow::OpenSettings() {
@@ -167,6 +195,7 @@ void MainWindow::OpenSettings() {
         return;
     }
     settingsOpen_ = true;
+    lastDb_ = values->lastDb;
     savedSql_ = values->lastSql;
     sqlBox_.SetText(values->lastSql);
 }
@@ -212,19 +241,15 @@ void MainWindow::BuildFonts() {
 
 void MainWindow::OnCommand(int id, HWND control) {
     if (control || !IsCommand(id)) return;  // no unit has a bound command event
+    // Nothing runs inside a running statement; only a posted command can get here then.
+    if (running_) return;
     const Command command = static_cast<Command>(id);
     // A grayed item is inert by its key too; TranslateAcceleratorW does not always hold back
     // the WM_COMMAND of a disabled item.
     if (!menus_.Enabled(command)) return;
     if (onCommand) onCommand(command);
     if (!Exists()) return;
-    switch (command) {
-    case kCmdExit:
-        PostMessageW(Hwnd(), WM_CLOSE, 0, 0);
-        break;
-    default:
-        break;
-    }
+    RunCommand(command);
 }
 
 LRESULT MainWindow::OnNotify(const NMHDR& nm) {
@@ -240,16 +265,19 @@ LRESULT MainWindow::OnNotify(const NMHDR& nm) {
 }
 
 void MainWindow::OnTimer(UINT_PTR id) {
-    if (id == kTimerSaveSql) SaveSqlIfChanged();
+    if (id == kTimerSaveSql && !running_) SaveSqlIfChanged();
 }
 
 void MainWindow::OnDropFiles(HDROP drop) {
-    std::string dropped;
+    std::string dropped, first;
     {
         const win::DroppedFiles files(drop);
-        if (files.Paths().empty()) return;
+        if (files.Paths().empty() || running_) return;
         dropped = BuildDropText(files.Paths());
+        first = files.Paths().front();
     }  // the shell's drop is finished before the handler runs
+    OpenFile(first);
+    if (!Exists()) return;
     if (onFilesDropped) onFilesDropped(dropped);
 }
 
@@ -261,6 +289,7 @@ void MainWindow::OnDpiChanged(int dpi, const RECT& suggested) {
     sqlBox_.SetFont(sqlFont_.Get());
     tree_.SetDpi(dpi);
     results_.SetDpi(dpi);
+    (void)AttachShadow(Hwnd(), kShadowColour, win::Scale(kShadowDesignSize, dpi));
     SetWindowPos(Hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     RECT client{};
@@ -292,12 +321,31 @@ void MainWindow::OnSetFocus() {
     }
 }
 
+bool MainWindow::OnSetCursor() {
+    if (!running_) return false;
+    SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+    return true;
+}
+
+void MainWindow::OnClose() {
+    // A question or a teardown now would pull the connection from under the statement.
+    if (running_) {
+        closeRequested_ = true;
+        return;
+    }
+    if (!SettlePendingWrites()) return;
+    Destroy();
+}
+
 void MainWindow::OnDestroy() {
     SaveSqlIfChanged();
     Raise(MainEvent::kAboutToBeDestroyed);
     saveTimer_.Stop();
     DragAcceptFiles(Hwnd(), FALSE);
     SetMenu(Hwnd(), nullptr);  // the menus stay owned by menus_
+    // Whatever is still uncommitted goes: the close was asked about, a teardown by the program
+    // has nobody to ask.
+    session_.Close();
     started_ = false;
     if (quitOnDestroy_) PostQuitMessage(0);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The start-up window: the menu bar, the schema tree in its frame on the left, the SQL box in
 // its frame at the top right and the result tabs below it; the save timer and the file drop
-// target. Destroying it ends the program.
+// target. It owns the session on the user's database and carries out every command against it
+// (MainCommands.cpp). Destroying it ends the program.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -12,19 +13,28 @@
 #include "app/CommandIds.h"
 #include "app/ErrorSink.h"
 #include "app/Menus.h"
+#include "app/PopupKind.h"
+#include "app/ResultStore.h"
 #include "app/ResultViews.h"
 #include "app/SchemaTree.h"
+#include "app/Session.h"
+#include "app/SqlRunner.h"
 #include "app/win/Controls.h"
 #include "app/win/Handles.h"
 #include "app/win/Window.h"
 #include "data/ConfigStore.h"
 #include "data/SqliteLibrary.h"
 
+namespace dialogs {
+class DialogWindow;
+}  // namespace dialogs
+
 namespace app {
 
-// Where the main window loads sqlite3.dll from and where it keeps Dorvel.db. The program uses
-// its own directory for both; tests keep Dorvel.db in a directory of their own so that they
-// neither share nor leave behind remembered state.
+// Where the main window loads sqlite3.dll from and where it keeps Dorvel.db, which is also where
+// a database typed as a bare file name lives. The program uses its own directory for both; tests
+// keep Dorvel.db and their databases in a directory of their own so that they neither share nor
+// leave behind remembered state.
 struct ProgramPaths {
     std::string libraryDirectory;
     std::string settingsDirectory;
@@ -75,15 +85,35 @@ public:
     ResultViews& Results() { return results_; }
     HWND TreeFrame() const { return treeFrame_.Hwnd(); }
     HWND SqlFrame() const { return sqlFrame_.Hwnd(); }
+    Session& GetSession() { return session_; }
+    // The rows the data list shows when no statement is running.
+    const ResultStore& ShownRows() const { return shown_; }
+    // A statement is running; input other than Esc is dropped meanwhile.
+    bool Running() const { return running_; }
 
     // Raised after the window's own handling of each event.
     std::function<void(MainEvent)> onEvent;
     // Every command that is run (an enabled item, its key, or a popup menu), before it acts.
     std::function<void(Command)> onCommand;
-    // The files-dropped event: one path, or each path followed by "\r\n".
+    // The files-dropped event: one path, or each path followed by "\r\n". Raised after the
+    // window has opened the first path as the database.
     std::function<void(const std::string&)> onFilesDropped;
 
+    // For tests, which cannot step into a modal loop or a popup menu's tracking otherwise.
+    // A dialog has been created and its modal loop is about to start.
+    std::function<void(dialogs::DialogWindow&)> onDialogOpened;
+    // Replaces the popup menu of a right click on the tree: set, it is told the menu's kind and
+    // no menu is shown.
+    std::function<void(PopupKind)> onPopup;
+    // Each progress tick of a running statement, before the window looks at its messages.
+    std::function<void()> onProgress;
+
 private:
+    // Work posted to run once the current message is handled: opening the start-up database
+    // after the window is up, and reading a table's rows after the tree has finished its click.
+    static constexpr UINT kMsgStartUp = WM_APP + 1;
+    static constexpr UINT kMsgShowCurrentRows = WM_APP + 2;
+
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     void OnException(const char* what) override;
 
@@ -95,7 +125,9 @@ private:
     void OnTimer(UINT_PTR id);
     void OnDropFiles(HDROP drop);
     void OnDpiChanged(int dpi, const RECT& suggested);
+    void OnClose();
     void OnDestroy();
+    bool OnSetCursor();
     std::optional<LRESULT> OnCtlColor(HDC dc, HWND control);
     void OnActivate(bool active);
     void OnSetFocus();
@@ -108,13 +140,57 @@ private:
     void Note(const std::string& line);
     void Raise(MainEvent event);
 
+    // MainCommands.cpp: the commands and the session behind them.
+    void RunCommand(Command command);
+    void OnStartUp();
+    void OnConnect();
+    void OnDisconnect();
+    void OnRefresh();
+    void OnExecute();
+    void OnRollback();
+    void OnCommit();
+    void OnToggleTransaction();
+    void OnEmptyTable();
+    void OnDrop(ObjectKind kind);
+    void OnCreateObject(ObjectKind kind);
+    void OnTreeRightButton();
+    void ShowCurrentRows();
+
+    // Opening: the one path for the dialog, the start-up reopen, the command line and a drop.
+    data::Result<std::string> ConnectTo(const std::string& typed);
+    data::Result<void> OpenDatabase(const std::string& fullPath, bool create);
+    // A file given outside the dialog; a failure is told in a message box.
+    void OpenFile(const std::string& path);
+    void ShowOpenState();
+    void ShowClosedState();
+    // Asks what becomes of uncommitted changes before they would be lost; false: keep working.
+    bool SettlePendingWrites();
+
+    // Running statements with the window kept alive and Esc heard.
+    RunReport RunWithProgress(std::string_view sql);
+    bool OnRunProgress();
+    void PumpWhileRunning();
+    void ShowPendingRows();
+    void ApplyReport(const RunReport& report);
+    void ShowRowsOf(const SchemaObject& object);
+    void HonourCloseRequest();
+
+    void ListTree();
+    bool Listed(const SchemaObject& object) const;
+    void ClearRows();
+    void UpdateCommands();
+    std::string SqlToRun() const;
+    std::vector<std::string> ListTables();
+
     ErrorSink& errors_;
     ProgramPaths paths_;
     data::SqliteLibrary db_;     // the connection object for the user's database
+    Session session_{db_};
     data::ConfigStore config_;   // Dorvel.db
     bool settingsOpen_ = false;  // false: nothing is remembered in this run
     bool saveFailureNoted_ = false;
     std::string savedSql_;       // the SQL text as Dorvel.db holds it
+    std::string lastDb_;         // the database Dorvel.db remembered at start
     std::string startupFile_;
     bool quitOnDestroy_ = false;
     bool started_ = false;       // the start-up events have been raised
@@ -131,6 +207,24 @@ private:
     win::GroupFrame treeFrame_;
     win::GroupFrame sqlFrame_;
     win::Timer saveTimer_;
+
+    // The data list shows shown_, except while a query fills pending_; a run that succeeds
+    // swaps the two, so a failed query leaves the list as it was.
+    ResultStore shown_;
+    ResultStore pending_;
+    bool showingPending_ = false;
+    std::vector<std::string> pendingColumns_;  // the captions on show while pending_ fills
+    std::size_t pendingRows_ = 0;
+    // The table or view whose rows are on show, re-read by 刷新表内容; none after a typed query.
+    std::optional<SchemaObject> rowsSource_;
+    std::vector<SchemaObject> listed_;  // the tree's last listing
+    std::string dialogOutcome_;         // the outcome line of a dialog's statement
+
+    bool running_ = false;
+    bool cancelRequested_ = false;  // Esc while running
+    bool closeRequested_ = false;   // WM_CLOSE while running, honoured afterwards
+    bool progressNoted_ = false;
+    std::optional<int> quitCode_;   // WM_QUIT taken off the queue while running
 };
 
 }  // namespace app

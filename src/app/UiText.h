@@ -52,4 +52,16 @@ inline constexpr const char* kStartFailedTitle = "Dorvel";
 inline constexpr const char* kStartFailed = "无法创建主窗口，程序将退出。";
 inline constexpr const char* kInternalError = "内部错误：";
 
+// The one question before uncommitted changes would be lost (disconnecting, connecting another
+// database, closing the window): yes commits, no rolls back, cancel keeps working.
+inline constexpr const char* kPendingWritesTitle = "Dorvel";
+inline constexpr const char* kPendingWritesQuestion =
+    "当前事务中有尚未提交的修改。\n是：提交后继续\n否：回滚后继续\n取消：返回，继续工作";
+// Result box lines of the session. The database's path follows the first two, then the reason.
+inline constexpr const char* kLastDbMissing = "上次使用的数据库已不存在：";
+inline constexpr const char* kLastDbFailed = "无法重新打开上次使用的数据库：";
+inline constexpr const char* kListFailed = "无法读取数据库内容：";
+// Once per statement run that takes long enough for the window to look at its messages.
+inline constexpr const char* kRunning = "正在执行…（按 Esc 取消）";
+
 }  // namespace text

@@ -18,6 +18,7 @@ list(APPEND DORVEL_UI_SOURCES
     src/app/MessageBoxErrorSink.cpp
     src/app/Menus.cpp
     src/app/MainWindow.cpp
+    src/app/MainCommands.cpp
     src/app/WindowShadow.cpp
     src/app/SchemaTree.cpp
     src/app/ResultViews.cpp

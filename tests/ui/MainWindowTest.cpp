@@ -12,10 +12,12 @@
 #include "UiTest.h"
 #include "app/CommandIds.h"
 #include "app/MainWindow.h"
+#include "app/WindowShadow.h"
 #include "app/win/Dpi.h"
 #include "app/win/Text.h"
 #include "data/ConfigStore.h"
 #include "data/Platform.h"
+#include "dialogs/DialogWindow.h"
 
 namespace {
 
@@ -222,6 +224,7 @@ TEST_F(MainWindowTest, UnitsStartAsDesigned) {
     EXPECT_EQ(GetWindowLongPtrW(sql, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
     EXPECT_GE(static_cast<unsigned long>(SendMessageW(sql, EM_GETLIMITTEXT, 0, 0)), 0x7FFFFFFEul);
     EXPECT_EQ(w.SqlBox().Text(), "");
+    EXPECT_TRUE(app::HasShadow(w.Hwnd()));
 
     const LOGFONTW font = FontOf(sql);
     EXPECT_EQ(font.lfHeight, -19);
@@ -375,8 +378,15 @@ TEST_F(MainWindowTest, ShortcutsOfDisabledItemsDoNothingAndCtrlNConnects) {
     SendMessageW(w.Hwnd(), WM_COMMAND, MAKEWPARAM(app::kCmdExecute, 1), 0);
     EXPECT_TRUE(commands_.empty());
 
+    std::vector<std::string> opened;
+    w.onDialogOpened = [&](dialogs::DialogWindow& d) {
+        opened.push_back(d.Text());
+        PostMessageW(d.Hwnd(), WM_CLOSE, 0, 0);  // ends the modal loop
+    };
     PressKey(sql, 'N', MOD_CONTROL);
     EXPECT_EQ(commands_, std::vector<Command>{app::kCmdConnect});
+    EXPECT_EQ(opened, std::vector<std::string>{"连接数据库"});
+    EXPECT_TRUE(IsWindowEnabled(w.Hwnd()));
 }
 
 TEST_F(MainWindowTest, ShortcutsActWhileTypingInTheSqlBoxOnceEnabled) {

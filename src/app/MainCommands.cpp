@@ -1,0 +1,502 @@
+// The main window's commands and the session on the user's database behind them: connecting and
+// disconnecting, running the SQL box, the transaction commands, the tree's popup commands and the
+// creation dialogs. The window's own plumbing is in MainWindow.cpp.
+#include <memory>
+#include <utility>
+
+#include "app/MainWindow.h"
+#include "app/UiText.h"
+#include "app/win/Text.h"
+#include "data/Platform.h"
+#include "dialogs/ConnectDialog.h"
+#include "dialogs/CreateIndexDialog.h"
+#include "dialogs/CreateIndexSql.h"
+#include "dialogs/CreateTableDialog.h"
+#include "dialogs/CreateTriggerDialog.h"
+#include "dialogs/DialogText.h"
+#include "dialogs/ErrorText.h"
+
+namespace app {
+namespace {
+
+// Messages are looked at every 50 ms while a statement runs; a burst larger than this waits for
+// the next tick, so a window that keeps asking to be painted cannot hold the statement up.
+constexpr int kMessagesPerTick = 256;
+
+bool IsKeyboardInput(UINT msg) {
+    return msg >= WM_KEYFIRST && msg <= WM_KEYLAST;
+}
+
+bool IsMouseInput(UINT msg) {
+    return (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) ||
+           (msg >= WM_NCMOUSEMOVE && msg <= WM_NCXBUTTONDBLCLK);
+}
+
+// Keeps the running flag true for exactly the span of a run, exceptions included.
+class RunningScope {
+public:
+    explicit RunningScope(bool& running) : running_(running) { running_ = true; }
+    ~RunningScope() { running_ = false; }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+
+private:
+    bool& running_;
+};
+
+}  // namespace
+
+void MainWindow::RunCommand(Command command) {
+    switch (command) {
+        case kCmdConnect:
+            OnConnect();
+            break;
+        case kCmdDisconnect:
+            OnDisconnect();
+            break;
+        case kCmdRefresh:
+            OnRefresh();
+            break;
+        case kCmdExit:
+            PostMessageW(Hwnd(), WM_CLOSE, 0, 0);
+            break;
+        case kCmdExecute:
+            OnExecute();
+            break;
+        case kCmdRollback:
+            OnRollback();
+            break;
+        case kCmdCommit:
+            OnCommit();
+            break;
+        case kCmdTransaction:
+            OnToggleTransaction();
+            break;
+        case kCmdEmptyTable:
+            OnEmptyTable();
+            break;
+        case kCmdDropTable:
+            OnDrop(ObjectKind::kTable);
+            break;
+        case kCmdDropView:
+            OnDrop(ObjectKind::kView);
+            break;
+        case kCmdDropIndex:
+            OnDrop(ObjectKind::kIndex);
+            break;
+        case kCmdDropTrigger:
+            OnDrop(ObjectKind::kTrigger);
+            break;
+        case kCmdCreateTable:
+            OnCreateObject(ObjectKind::kTable);
+            break;
+        case kCmdCreateIndex:
+            OnCreateObject(ObjectKind::kIndex);
+            break;
+        case kCmdCreateTrigger:
+            OnCreateObject(ObjectKind::kTrigger);
+            break;
+    }
+}
+
+void MainWindow::OnStartUp() {
+    if (!startupFile_.empty()) {
+        OpenFile(data::FullPath(std::exchange(startupFile_, {})));
+        if (!Exists() || session_.IsOpen()) return;
+    }
+    if (lastDb_.empty()) return;
+    // Opened without creating: a database deleted since the last run must not come back empty.
+    if (!data::PathExists(lastDb_) || data::IsDirectory(lastDb_)) {
+        Note(text::kLastDbMissing + lastDb_);
+        return;
+    }
+    if (const data::Result<void> opened = OpenDatabase(lastDb_, false); !opened) {
+        Note(text::kLastDbFailed + lastDb_ + " " + dialogs::DescribeError(opened.error()));
+    }
+}
+
+void MainWindow::OnConnect() {
+    // Asked before the dialog rather than from it: the dialog can only report a failed
+    // connection, and keeping the old database is not one.
+    if (!SettlePendingWrites()) return;
+    dialogs::ConnectDialog dialog(errors_,
+                                  [this](const std::string& typed) { return ConnectTo(typed); });
+    if (!dialog.Create(Hwnd())) return;
+    if (onDialogOpened) onDialogOpened(dialog);
+    dialog.RunModal();
+}
+
+data::Result<std::string> MainWindow::ConnectTo(const std::string& typed) {
+    data::Result<std::string> path = ResolveDatabasePath(typed, paths_.settingsDirectory);
+    if (!path) return path;
+    if (data::Result<void> opened = OpenDatabase(*path, true); !opened) {
+        return std::unexpected(std::move(opened.error()));
+    }
+    return path;
+}
+
+void MainWindow::OpenFile(const std::string& path) {
+    if (!SettlePendingWrites()) return;
+    // Never created: a dropped folder or a file gone since is refused, not made a database.
+    if (const data::Result<void> opened = OpenDatabase(path, false); !opened) {
+        errors_.Show(text::kMainCaption, std::string(text::kConnectFailed) + "\n" +
+                                             dialogs::DescribeError(opened.error()));
+    }
+}
+
+data::Result<void> MainWindow::OpenDatabase(const std::string& fullPath, bool create) {
+    data::Result<void> opened = session_.Open(fullPath, create);
+    if (!opened) {
+        // The previous database is open again when it could be; otherwise nothing is.
+        if (!session_.IsOpen()) ShowClosedState();
+        return opened;
+    }
+    if (settingsOpen_) {
+        if (const data::Result<void> saved = config_.SetLastDb(fullPath); !saved) {
+            Note(text::kConfigSaveFailed + saved.error().message);
+        }
+    }
+    ShowOpenState();
+    return opened;
+}
+
+void MainWindow::ShowOpenState() {
+    SetDatabaseCaption(session_.Path());
+    ClearRows();
+    sqlBox_.SetReadOnly(false);
+    ListTree();
+    tree_.Show(true);
+    UpdateCommands();
+}
+
+void MainWindow::ShowClosedState() {
+    SetDatabaseCaption(std::nullopt);
+    tree_.Clear();
+    listed_.clear();
+    tree_.Show(false);
+    ClearRows();
+    sqlBox_.SetReadOnly(true);  // the text stays for the next database
+    UpdateCommands();
+}
+
+void MainWindow::OnDisconnect() {
+    if (!session_.IsOpen() || !SettlePendingWrites()) return;
+    session_.Close();
+    if (settingsOpen_) {
+        if (const data::Result<void> cleared = config_.ClearLastDb(); !cleared) {
+            Note(text::kConfigSaveFailed + cleared.error().message);
+        }
+    }
+    ShowClosedState();
+}
+
+bool MainWindow::SettlePendingWrites() {
+    if (!session_.IsOpen() || !session_.HasPendingWrites()) return true;
+    const int answer = errors_.Ask(text::kPendingWritesTitle, text::kPendingWritesQuestion,
+                                   MB_YESNOCANCEL | MB_ICONQUESTION);
+    bool settled = false;
+    if (answer == IDYES) {
+        const Outcome committed = session_.Commit();
+        Note(committed.Line());
+        settled = committed.Ok();  // a failed commit keeps the changes and the user here
+    } else if (answer == IDNO) {
+        Note(session_.Rollback().Line());
+        settled = true;
+    }
+    if (Exists()) UpdateCommands();
+    return settled;
+}
+
+void MainWindow::OnExecute() {
+    if (!session_.IsOpen()) return;
+    SaveSqlIfChanged();  // a long run should not put the text at risk
+    const RunReport report = RunWithProgress(SqlToRun());
+    if (!Exists()) return;
+    if (report.adoptStore) rowsSource_.reset();  // the list now holds the typed query's rows
+    ApplyReport(report);
+    // Any statement may have changed the schema; listing is cheap next to the run.
+    ListTree();
+    UpdateCommands();
+    HonourCloseRequest();
+}
+
+std::string MainWindow::SqlToRun() const {
+    const HWND box = sqlBox_.Hwnd();
+    const int length = GetWindowTextLengthW(box);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(box, text.data(), length + 1)));
+    DWORD start = 0, end = 0;
+    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    // The positions count UTF-16 units, so the selection is cut before the text becomes UTF-8.
+    if (start < end && end <= text.size()) return win::Narrow(text.substr(start, end - start));
+    return win::Narrow(text);
+}
+
+RunReport MainWindow::RunWithProgress(std::string_view sql) {
+    cancelRequested_ = false;
+    progressNoted_ = false;
+    showingPending_ = false;
+    RunOptions options;
+    options.progress = [this] { return OnRunProgress(); };
+    options.rowsGrew = [this](const ResultStore&) { ShowPendingRows(); };
+    RunReport report;
+    {
+        const RunningScope running(running_);
+        report = RunSql(session_, sql, pending_, options);
+    }
+    if (quitCode_) PostQuitMessage(*std::exchange(quitCode_, std::nullopt));
+    return report;
+}
+
+bool MainWindow::OnRunProgress() {
+    if (onProgress) onProgress();
+    if (!progressNoted_) {
+        progressNoted_ = true;
+        Note(text::kRunning);
+    }
+    // A later query of the text may have reset the rows on show since the last tick; the list
+    // must not paint a count of rows the store no longer has.
+    if (showingPending_) ShowPendingRows();
+    PumpWhileRunning();
+    return !cancelRequested_;
+}
+
+void MainWindow::PumpWhileRunning() {
+    MSG msg{};
+    for (int n = 0; n < kMessagesPerTick && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
+        if (msg.message == WM_QUIT) {
+            quitCode_ = static_cast<int>(msg.wParam);
+            cancelRequested_ = true;
+            continue;
+        }
+        // Input would start a command inside the running one; only Esc is heard, as a stop.
+        if (IsKeyboardInput(msg.message)) {
+            if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) cancelRequested_ = true;
+            continue;
+        }
+        if (IsMouseInput(msg.message)) continue;
+        DispatchMessageW(&msg);
+    }
+}
+
+void MainWindow::ShowPendingRows() {
+    if (!showingPending_ || pending_.Columns() != pendingColumns_ ||
+        pending_.RowCount() < pendingRows_) {
+        showingPending_ = true;
+        pendingColumns_ = pending_.Columns();
+        results_.ShowStore(&pending_);
+    } else if (pending_.RowCount() != pendingRows_) {
+        results_.RowsGrew();
+    }
+    pendingRows_ = pending_.RowCount();
+}
+
+void MainWindow::ApplyReport(const RunReport& report) {
+    for (const std::string& line : report.lines) Note(line);
+    if (report.adoptStore) {
+        shown_.swap(pending_);
+        results_.ShowStore(&shown_);
+    } else if (showingPending_) {
+        results_.ShowStore(&shown_);  // back to the rows that were on show before the run
+    }
+    showingPending_ = false;
+    pendingColumns_.clear();
+    pendingRows_ = 0;
+    ResultStore().swap(pending_);  // gives back the memory of the rows no longer shown
+    results_.ShowPage(report.page == ResultPage::kData ? ResultViews::kDataPage
+                                                       : ResultViews::kOutcomePage);
+}
+
+void MainWindow::ShowRowsOf(const SchemaObject& object) {
+    const RunReport report = RunWithProgress(SelectAllSql(object.name));
+    if (!Exists()) return;
+    ApplyReport(report);
+    if (report.adoptStore) rowsSource_ = object;
+    UpdateCommands();
+    HonourCloseRequest();
+}
+
+void MainWindow::ShowCurrentRows() {
+    if (running_ || !session_.IsOpen()) return;
+    const std::optional<SchemaTree::Node> node = tree_.Current();
+    if (!node || node->isCategory) return;
+    if (node->kind != ObjectKind::kTable && node->kind != ObjectKind::kView) return;
+    ShowRowsOf({node->name, node->kind});
+}
+
+void MainWindow::HonourCloseRequest() {
+    if (std::exchange(closeRequested_, false) && Exists()) PostMessageW(Hwnd(), WM_CLOSE, 0, 0);
+}
+
+void MainWindow::ClearRows() {
+    rowsSource_.reset();
+    results_.ClearData();
+    ResultStore().swap(pending_);
+    ResultStore().swap(shown_);
+}
+
+void MainWindow::OnRefresh() {
+    if (!session_.IsOpen()) return;
+    ListTree();
+    if (rowsSource_) {
+        if (Listed(*rowsSource_)) {
+            ShowRowsOf(*rowsSource_);
+        } else {
+            ClearRows();  // dropped behind the tree's back, by a typed statement
+        }
+    }
+    UpdateCommands();
+}
+
+void MainWindow::OnRollback() {
+    if (!session_.IsOpen()) return;
+    Note(session_.Rollback().Line());
+    ListTree();  // a rolled-back CREATE or DROP changes the schema back
+    UpdateCommands();
+}
+
+void MainWindow::OnCommit() {
+    if (!session_.IsOpen()) return;
+    Note(session_.Commit().Line());
+    UpdateCommands();
+}
+
+void MainWindow::OnToggleTransaction() {
+    if (!session_.IsOpen()) return;
+    // Turning the mode off commits what is open; a failed commit keeps the mode on.
+    if (const std::optional<Outcome> committed =
+            session_.SetTransactionMode(!session_.TransactionMode())) {
+        Note(committed->Line());
+    }
+    UpdateCommands();
+}
+
+void MainWindow::UpdateCommands() {
+    const bool open = session_.IsOpen();
+    for (Command c : {kCmdDisconnect, kCmdRefresh, kCmdExecute, kCmdTransaction}) {
+        menus_.SetEnabled(c, open);
+    }
+    // SQLite's own state: a typed BEGIN or COMMIT counts as much as the transaction mode.
+    const bool inTransaction = open && session_.InTransaction();
+    menus_.SetEnabled(kCmdRollback, inTransaction);
+    menus_.SetEnabled(kCmdCommit, inTransaction);
+    menus_.SetChecked(kCmdTransaction, session_.TransactionMode());
+}
+
+void MainWindow::ListTree() {
+    if (!session_.IsOpen()) return;
+    data::Result<std::vector<SchemaObject>> objects = session_.ListObjects();
+    if (!objects) {
+        Note(text::kListFailed + dialogs::DescribeError(objects.error()));
+        return;
+    }
+    listed_ = std::move(*objects);
+    tree_.List(listed_);
+}
+
+bool MainWindow::Listed(const SchemaObject& object) const {
+    for (const SchemaObject& o : listed_) {
+        if (o.kind == object.kind && o.name == object.name) return true;
+    }
+    return false;
+}
+
+void MainWindow::OnTreeRightButton() {
+    if (running_) return;
+    const std::optional<SchemaTree::Node> node = tree_.Current();
+    if (!node) return;
+    const PopupKind kind = SchemaTree::PopupFor(*node);
+    if (kind == PopupKind::None) return;
+    if (onPopup) {
+        onPopup(kind);
+        return;
+    }
+    POINT at{};
+    GetCursorPos(&at);
+    // The chosen item arrives as an ordinary WM_COMMAND, through the same gate as the menu bar.
+    TrackPopupMenuEx(menus_.Popup(kind), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y,
+                     Hwnd(), nullptr);
+}
+
+void MainWindow::OnEmptyTable() {
+    const std::optional<SchemaTree::Node> node = tree_.Current();
+    if (!session_.IsOpen() || !node || node->isCategory || node->kind != ObjectKind::kTable) {
+        return;
+    }
+    for (const Outcome& outcome : session_.Empty(node->name)) Note(outcome.Line());
+    ListTree();
+    // The rows on show may be the emptied table's, or a view's over it.
+    if (rowsSource_ && Listed(*rowsSource_)) ShowRowsOf(*rowsSource_);
+    UpdateCommands();
+}
+
+void MainWindow::OnDrop(ObjectKind kind) {
+    const std::optional<SchemaTree::Node> node = tree_.Current();
+    if (!session_.IsOpen() || !node || node->isCategory || node->kind != kind) return;
+    Note(session_.Drop(kind, node->name).Line());
+    ListTree();
+    // Dropping a table takes its indexes and triggers along; the rows of a dropped object
+    // must not stay on show as if it were still there.
+    if (rowsSource_ && !Listed(*rowsSource_)) ClearRows();
+    UpdateCommands();
+}
+
+std::vector<std::string> MainWindow::ListTables() {
+    std::vector<std::string> names;
+    data::Statement stmt;
+    if (db_.Prepare(dialogs::kTableListSql, stmt) != SQLITE_OK) return names;
+    while (db_.Step(stmt) == SQLITE_ROW) names.push_back(db_.ColumnText(stmt, 0).value_or(""));
+    return names;
+}
+
+void MainWindow::OnCreateObject(ObjectKind kind) {
+    if (!session_.IsOpen()) return;
+    const dialogs::ExecuteFn execute = [this](const std::string& sql) -> data::Result<void> {
+        const Outcome outcome = session_.Run(sql);
+        dialogOutcome_ = outcome.Line();
+        if (!outcome.Ok()) return std::unexpected(data::Error{outcome.code, outcome.message});
+        return {};
+    };
+    const dialogs::CreatedFn created = [this, kind](const std::string& name) {
+        Note(dialogOutcome_);
+        ListTree();
+        tree_.SelectObject(kind, name);
+    };
+    const dialogs::ListTablesFn listTables = [this] { return ListTables(); };
+    const dialogs::ListColumnsFn listColumns = [this](const std::string& table) {
+        return session_.ColumnsOf(table).value_or(std::vector<std::string>{});
+    };
+
+    std::unique_ptr<dialogs::DialogWindow> dialog;
+    bool made = false;
+    switch (kind) {
+        case ObjectKind::kTable: {
+            auto table = std::make_unique<dialogs::CreateTableDialog>(errors_, execute, created);
+            made = table->Create(Hwnd());
+            dialog = std::move(table);
+            break;
+        }
+        case ObjectKind::kIndex: {
+            auto index = std::make_unique<dialogs::CreateIndexDialog>(
+                errors_, listTables, listColumns, execute, created);
+            made = index->Create(Hwnd());
+            dialog = std::move(index);
+            break;
+        }
+        case ObjectKind::kTrigger: {
+            auto trigger = std::make_unique<dialogs::CreateTriggerDialog>(
+                errors_, listTables, listColumns, execute, created);
+            made = trigger->Create(Hwnd());
+            dialog = std::move(trigger);
+            break;
+        }
+        case ObjectKind::kView:
+            return;  // views are made by typed SQL only
+    }
+    if (!made) return;
+    if (onDialogOpened) onDialogOpened(*dialog);
+    dialog->RunModal();
+    if (Exists()) UpdateCommands();
+}
+
+}  // namespace app
