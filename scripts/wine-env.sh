@@ -42,13 +42,13 @@ dorvel_stop_display() {
 # prefix also leaves windows unmanaged: without a window manager, Wine otherwise waits about two
 # seconds for one each time a window is hidden or destroyed.
 dorvel_ensure_prefix() {
-    local stamp="$WINEPREFIX/.dorvel-ready-4"
+    local stamp="$WINEPREFIX/.dorvel-ready-5"
     [ -e "$stamp" ] && return 0
     mkdir -p "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w
     # Debian's Wine does not find its own TrueType fonts (Marlett draws the caption buttons).
-    cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+    cp -n /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
     local face
     for face in "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft YaHei" "Microsoft YaHei UI" \
                 "SimSun" "NSimSun" "SimHei" "Segoe UI" "MS Sans Serif" "宋体" "微软雅黑"; do

@@ -213,9 +213,11 @@ int wmain(int argc, wchar_t** argv) {
     const HTREEITEM tables = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
     if (HTREEITEM student = FindChild(tree, tables, L"学生")) {
         RECT rc{};
-        *reinterpret_cast<HTREEITEM*>(&rc) = student;
-        SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rc));
-        const LPARAM at = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+        TreeView_GetItemRect(tree, student, &rc, TRUE);
+        POINT pointer{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        const LPARAM at = MAKELPARAM(pointer.x, pointer.y);
+        ClientToScreen(tree, &pointer);
+        SetCursorPos(pointer.x, pointer.y);  // the menu opens at the pointer
         SetTimer(nullptr, 0, 700, CaptureMenu);
         PostMessageW(tree, WM_RBUTTONDOWN, MK_RBUTTON, at);
         PostMessageW(tree, WM_RBUTTONUP, 0, at);
@@ -229,13 +231,16 @@ int wmain(int argc, wchar_t** argv) {
             connect->NameBox().SetText("示例.db");
         } else if (auto* table = dynamic_cast<dialogs::CreateTableDialog*>(&dialog)) {
             table->TableName().SetText("成绩单");
-            const auto addField = [&](const char* name, const char* type, const char* length,
-                                      bool key, bool notNull, bool autoInc) {
-                table->FieldName().SetText(name);
+            const auto setType = [&](const char* type) {
                 table->TypeBox().SetText(type);
                 SendMessageW(dialog.Hwnd(), WM_COMMAND,
                              MAKEWPARAM(GetDlgCtrlID(table->TypeBox().Hwnd()), CBN_EDITCHANGE),
                              reinterpret_cast<LPARAM>(table->TypeBox().Hwnd()));
+            };
+            const auto addField = [&](const char* name, const char* type, const char* length,
+                                      bool key, bool notNull, bool autoInc) {
+                table->FieldName().SetText(name);
+                setType(type);
                 table->LengthBox().SetText(length);
                 table->PrimaryKey().SetChecked(key);
                 table->NotNull().SetChecked(notNull);
@@ -246,7 +251,8 @@ int wmain(int argc, wchar_t** argv) {
             addField("学号", "INTEGER", "", false, true, false);
             addField("课程", "VARCHAR", "20", false, true, false);
             table->FieldName().SetText("分数");
-            table->TypeBox().SetText("DOUBLE");
+            setType("DOUBLE");
+            table->LengthBox().SetText("");
             table->DefaultBox().SetText("0");
         } else if (auto* index = dynamic_cast<dialogs::CreateIndexDialog*>(&dialog)) {
             for (int i = 0; i < index->Tables().Count(); ++i) {
