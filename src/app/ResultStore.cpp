@@ -47,28 +47,29 @@ std::string_view ResultStore::Raw(std::size_t row, std::size_t col) const {
 
 std::string ResultStore::CellText(std::size_t row, std::size_t col) const {
     switch (Kind(row, col)) {
-    case CellKind::kNull:
-        return "null";
-    case CellKind::kBlob: {
-        static constexpr char kHex[] = "0123456789ABCDEF";
-        const std::string_view bytes = Raw(row, col);
-        std::string text = "BLOB " + std::to_string(bytes.size()) + " 字节";
-        if (bytes.empty()) return text;
-        text += ':';
-        const std::size_t shown = bytes.size() < kBlobBytesShown ? bytes.size() : kBlobBytesShown;
-        for (std::size_t i = 0; i < shown; ++i) {
-            const auto b = static_cast<unsigned char>(bytes[i]);
-            text += ' ';
-            text += kHex[b >> 4];
-            text += kHex[b & 0x0F];
+        case CellKind::kNull:
+            return "null";
+        case CellKind::kBlob: {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            const std::string_view bytes = Raw(row, col);
+            std::string text = "BLOB " + std::to_string(bytes.size()) + " 字节";
+            if (bytes.empty()) return text;
+            text += ':';
+            const std::size_t shown =
+                bytes.size() < kBlobBytesShown ? bytes.size() : kBlobBytesShown;
+            for (std::size_t i = 0; i < shown; ++i) {
+                const auto b = static_cast<unsigned char>(bytes[i]);
+                text += ' ';
+                text += kHex[b >> 4];
+                text += kHex[b & 0x0F];
+            }
+            if (shown < bytes.size()) text += " …";
+            return text;
         }
-        if (shown < bytes.size()) text += " …";
-        return text;
-    }
-    case CellKind::kInteger:
-    case CellKind::kFloat:
-    case CellKind::kText:
-        break;
+        case CellKind::kInteger:
+        case CellKind::kFloat:
+        case CellKind::kText:
+            break;
     }
     return std::string(Raw(row, col));
 }
@@ -115,25 +116,26 @@ std::vector<std::string> ColumnNamesOf(const data::SqliteLibrary& db, const data
 void AppendCurrentRow(ResultStore& store, const data::SqliteLibrary& db,
                       const data::Statement& stmt) {
     const int count = static_cast<int>(store.ColumnCount());
+    data::SqliteLibrary::NumberScratch scratch;
     for (int col = 0; col < count; ++col) {
         int type = SQLITE_NULL;
-        const std::string_view bytes = db.ColumnView(stmt, col, &type);
+        const std::string_view bytes = db.ColumnView(stmt, col, &type, scratch);
         CellKind kind = CellKind::kText;
         switch (type) {
-        case SQLITE_NULL:
-            kind = CellKind::kNull;
-            break;
-        case SQLITE_INTEGER:
-            kind = CellKind::kInteger;
-            break;
-        case SQLITE_FLOAT:
-            kind = CellKind::kFloat;
-            break;
-        case SQLITE_BLOB:
-            kind = CellKind::kBlob;
-            break;
-        default:
-            break;
+            case SQLITE_NULL:
+                kind = CellKind::kNull;
+                break;
+            case SQLITE_INTEGER:
+                kind = CellKind::kInteger;
+                break;
+            case SQLITE_FLOAT:
+                kind = CellKind::kFloat;
+                break;
+            case SQLITE_BLOB:
+                kind = CellKind::kBlob;
+                break;
+            default:
+                break;
         }
         store.Append(kind, bytes);
     }

@@ -1,6 +1,7 @@
 #include "data/SqliteLibrary.h"
 
 #include <cassert>
+#include <charconv>
 #include <climits>
 #include <utility>
 
@@ -411,7 +412,8 @@ void SqliteLibrary::SetProgressHandler(int instructions, ProgressFn progress, vo
     if (loaded_ && db_ && progressHandler_) progressHandler_(db_, instructions, progress, context);
 }
 
-std::string_view SqliteLibrary::ColumnView(const Statement& stmt, int col, int* type) const {
+std::string_view SqliteLibrary::ColumnView(const Statement& stmt, int col, int* type,
+                                           NumberScratch& scratch) const {
     if (!stmt) {
         *type = SQLITE_NULL;
         return {};
@@ -425,32 +427,41 @@ std::string_view SqliteLibrary::ColumnView(const Statement& stmt, int col, int* 
     }
     *type = columnType_(stmt.stmt_, col);
     switch (*type) {
-    case SQLITE_NULL:
-        return {};
-    case SQLITE_BLOB: {
-        // As a blob, not as text: in a UTF-16 database the text form would be converted bytes.
-        const auto* bytes = static_cast<const char*>(columnBlob_(stmt.stmt_, col));
-        const int size = columnBytes_(stmt.stmt_, col);
-        return bytes ? std::string_view(bytes, static_cast<std::size_t>(size)) : std::string_view();
-    }
-    case SQLITE_TEXT: {
-        // Text first, then its length: the documented order that keeps the pointer valid.
-        const auto* text = reinterpret_cast<const char*>(columnText_(stmt.stmt_, col));
-        if (!text) {  // out of memory while converting; ColumnText gives nullopt then too
-            *type = SQLITE_NULL;
+        case SQLITE_NULL:
             return {};
+        case SQLITE_BLOB: {
+            // As a blob, not as text: in a UTF-16 database the text form would be converted bytes.
+            const auto* bytes = static_cast<const char*>(columnBlob_(stmt.stmt_, col));
+            const int size = columnBytes_(stmt.stmt_, col);
+            return bytes ? std::string_view(bytes, static_cast<std::size_t>(size))
+                         : std::string_view();
         }
-        return std::string_view(text, static_cast<std::size_t>(columnBytes_(stmt.stmt_, col)));
-    }
-    default: {
-        // A number's text never holds a NUL, so its length needs no further call.
-        const auto* text = reinterpret_cast<const char*>(columnText_(stmt.stmt_, col));
-        if (!text) {
-            *type = SQLITE_NULL;
-            return {};
+        case SQLITE_TEXT: {
+            // Text first, then its length: the documented order that keeps the pointer valid.
+            const auto* text = reinterpret_cast<const char*>(columnText_(stmt.stmt_, col));
+            if (!text) {  // out of memory while converting; ColumnText gives nullopt then too
+                *type = SQLITE_NULL;
+                return {};
+            }
+            return std::string_view(text, static_cast<std::size_t>(columnBytes_(stmt.stmt_, col)));
         }
-        return std::string_view(text);
-    }
+        case SQLITE_INTEGER: {
+            // The same decimal text SQLite would give, without making SQLite convert the value in
+            // place (an allocation and a printf per cell).
+            const auto result = std::to_chars(scratch.data(), scratch.data() + scratch.size(),
+                                              columnInt64_(stmt.stmt_, col));
+            return std::string_view(scratch.data(),
+                                    static_cast<std::size_t>(result.ptr - scratch.data()));
+        }
+        default: {
+            // A number's text never holds a NUL, so its length needs no further call.
+            const auto* text = reinterpret_cast<const char*>(columnText_(stmt.stmt_, col));
+            if (!text) {
+                *type = SQLITE_NULL;
+                return {};
+            }
+            return std::string_view(text);
+        }
     }
 }
 

@@ -4,6 +4,9 @@
 // one of these. Texts are UTF-8 at this interface. Operations give SQLite's result codes
 // unchanged (0 SQLITE_OK, 100 SQLITE_ROW, 101 SQLITE_DONE); when the library could not be
 // loaded they give kNotLoaded and LoadError() says why.
+#include <sqlite3.h>
+
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,8 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <sqlite3.h>
 
 namespace data {
 
@@ -107,8 +108,8 @@ public:
     // SQLITE_INTEGER .. SQLITE_NULL; without the entry point only SQLITE_NULL or SQLITE_TEXT.
     int ColumnType(const Statement& stmt, int col) const;
     bool HasAutocommit() const { return getAutocommit_ != nullptr; }
-    bool InTransaction() const;        // an explicit transaction is open
-    bool HasPendingWrites() const;     // the open transaction has written something
+    bool InTransaction() const;     // an explicit transaction is open
+    bool HasPendingWrites() const;  // the open transaction has written something
     // False when unknown (entry point missing, no statement), so callers treat it as writing.
     bool StatementReadOnly(const Statement& stmt) const;
     // Calls progress every `instructions` virtual-machine steps while a statement runs; a
@@ -119,8 +120,11 @@ public:
 
     // For reading many rows fast: the column's storage class into *type (as ColumnType) and its
     // bytes without a copy: SQLite's text for a number or a text, the raw bytes of a blob, an
-    // empty view for NULL. Valid only until the statement steps, resets or is finalized.
-    std::string_view ColumnView(const Statement& stmt, int col, int* type) const;
+    // empty view for NULL. Valid only until the statement steps, resets or is finalized, or
+    // (for an integer) until the scratch buffer is reused.
+    using NumberScratch = std::array<char, 24>;
+    std::string_view ColumnView(const Statement& stmt, int col, int* type,
+                                NumberScratch& scratch) const;
 
 private:
     friend class Statement;
