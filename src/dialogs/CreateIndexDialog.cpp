@@ -12,11 +12,6 @@ namespace {
 
 constexpr int kComboFontPx = 14;
 
-std::string CurrentItem(const win::ComboBox& box) {
-    const int current = box.Current();
-    return current >= 0 ? box.ItemText(current) : std::string();
-}
-
 }  // namespace
 
 CreateIndexDialog::CreateIndexDialog(app::ErrorSink& errors, ListTablesFn listTables,
@@ -81,14 +76,14 @@ void CreateIndexDialog::OnCommand(int id, int code, HWND) {
 // exactly one.
 void CreateIndexDialog::OnTableChosen() {
     columns_.Clear();
-    const std::string table = CurrentItem(tables_);
+    const std::string table = tables_.CurrentText();
     if (table.empty() || !listColumns_) return;
     for (const std::string& column : listColumns_(table)) columns_.AddItem(column);
     if (columns_.Count() > 0) columns_.SetCurrent(0);
 }
 
 void CreateIndexDialog::OnCreate() {
-    IndexSpec spec{name_.Text(), CurrentItem(tables_), CurrentItem(columns_)};
+    IndexSpec spec{name_.Text(), tables_.CurrentText(), columns_.CurrentText()};
     const char* refusal = nullptr;
     if (tables_.Current() < 0) {
         refusal = text::kIndexNoTable;

@@ -19,11 +19,6 @@ constexpr TriggerSpec::Event kEvents[] = {TriggerSpec::Event::kInsert, TriggerSp
 constexpr TriggerSpec::Timing kTimings[] = {TriggerSpec::Timing::kBefore,
                                             TriggerSpec::Timing::kAfter};
 
-std::string CurrentItem(const win::ComboBox& box) {
-    const int current = box.Current();
-    return current >= 0 ? box.ItemText(current) : std::string();
-}
-
 }  // namespace
 
 CreateTriggerDialog::CreateTriggerDialog(app::ErrorSink& errors, ListTablesFn listTables,
@@ -103,7 +98,7 @@ void CreateTriggerDialog::OnCommand(int id, int code, HWND) {
 // only to an UPDATE trigger, and the box starts on 添加.
 void CreateTriggerDialog::OnTableChosen() {
     column_.Clear();
-    const std::string table = CurrentItem(tables_);
+    const std::string table = tables_.CurrentText();
     if (table.empty() || !listColumns_) return;
     for (const std::string& column : listColumns_(table)) column_.AddItem(column);
 }
@@ -111,7 +106,7 @@ void CreateTriggerDialog::OnTableChosen() {
 TriggerSpec CreateTriggerDialog::Spec() const {
     TriggerSpec spec;
     spec.name = name_.Text();
-    spec.table = CurrentItem(tables_);
+    spec.table = tables_.CurrentText();
     const std::string column = column_.Text();
     if (!IsBlank(column)) spec.column = column;
     spec.body = body_.Text();

@@ -168,6 +168,11 @@ void ComboBox::SetCurrent(int index) { Send(hwnd_, CB_SETCURSEL, static_cast<WPA
 
 int ComboBox::Current() const { return static_cast<int>(Send(hwnd_, CB_GETCURSEL)); }
 
+std::string ComboBox::CurrentText() const {
+    const int current = Current();
+    return current >= 0 ? ItemText(current) : std::string();
+}
+
 std::string ComboBox::ItemText(int index) const {
     const LRESULT n = Send(hwnd_, CB_GETLBTEXTLEN, static_cast<WPARAM>(index));
     if (n == CB_ERR) return {};

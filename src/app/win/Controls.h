@@ -126,6 +126,7 @@ public:
     void SetCurrent(int index);  // -1 clears the choice
     int Current() const;         // -1 when nothing is chosen
     std::string ItemText(int index) const;
+    std::string CurrentText() const;  // the chosen item's text; "" when nothing is chosen
     // What a user's choice does: selects the item and sends CBN_SELCHANGE to the parent.
     void ChooseByUser(int index);
 };
