@@ -8,14 +8,12 @@
 #include "app/CopyText.h"
 #include "app/Layout.h"
 #include "app/ResultStore.h"
+#include "app/UiText.h"
 #include "app/win/Dpi.h"
 #include "app/win/Text.h"
 
 namespace app {
 namespace {
-
-constexpr const char* kOutcomePageCaption = "执行结果";
-constexpr const char* kDataPageCaption = "查询数据";
 
 constexpr int kResultFontHeight = 14;
 constexpr int kTabFontHeight = 12;
@@ -72,8 +70,8 @@ bool ResultViews::Create(HWND parent, int tabsId, int resultBoxId, int dataListI
     // captions.
     constexpr DWORD kTabStyle = WS_VISIBLE | WS_CLIPSIBLINGS | TCS_MULTILINE | TCS_TOOLTIPS;
     if (!tabs_.Create(parent, tabsId, {}, kTabStyle, tabFont_.Get())) return false;
-    tabs_.AddPage(kOutcomePageCaption);
-    tabs_.AddPage(kDataPageCaption);
+    tabs_.AddPage(text::kOutcomePage);
+    tabs_.AddPage(text::kDataPage);
     ApplyTabHeight();
 
     // Wraps at its width (no horizontal scrolling), follows the caret down, no scroll bars, no

@@ -7,6 +7,7 @@
 
 #include "app/Layout.h"
 #include "app/TreeIcons.h"
+#include "app/UiText.h"
 #include "app/win/Dpi.h"
 #include "app/win/Text.h"
 
@@ -19,10 +20,10 @@ struct Category {
     TreeIcon image;
 };
 constexpr Category kCategories[] = {
-    {"表", ObjectKind::kTable, TreeIcon::Table},
-    {"视图", ObjectKind::kView, TreeIcon::View},
-    {"索引", ObjectKind::kIndex, TreeIcon::Index},
-    {"触发器", ObjectKind::kTrigger, TreeIcon::Trigger},
+    {text::kCategoryTables, ObjectKind::kTable, TreeIcon::Table},
+    {text::kCategoryViews, ObjectKind::kView, TreeIcon::View},
+    {text::kCategoryIndexes, ObjectKind::kIndex, TreeIcon::Index},
+    {text::kCategoryTriggers, ObjectKind::kTrigger, TreeIcon::Trigger},
 };
 
 constexpr int kTreeFontHeight = 14;

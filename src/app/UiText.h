@@ -18,6 +18,16 @@ inline constexpr const char* kMenuRollback = "回滚";
 inline constexpr const char* kMenuCommit = "提交";
 inline constexpr const char* kMenuTransaction = "开启事务";
 
+// The schema tree's four categories.
+inline constexpr const char* kCategoryTables = "表";
+inline constexpr const char* kCategoryViews = "视图";
+inline constexpr const char* kCategoryIndexes = "索引";
+inline constexpr const char* kCategoryTriggers = "触发器";
+
+// The result tabs' pages.
+inline constexpr const char* kOutcomePage = "执行结果";
+inline constexpr const char* kDataPage = "查询数据";
+
 // Popup menus of the schema tree, each followed by its item.
 inline constexpr const char* kMenuTable = "表";
 inline constexpr const char* kMenuEmptyTable = "清空表";
