@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
+#include "TreeItems.h"
 #include "UiTest.h"
 #include "app/MainWindow.h"
 #include "app/win/Text.h"
@@ -43,44 +45,6 @@ create index items_name on items(name);
 create trigger items_log after insert on items begin select 1; end;
 )";
 
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        const std::filesystem::path base = std::filesystem::temp_directory_path();
-        for (;;) {
-            path_ = base / (L"dorvel-client-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(counter++));
-            if (std::filesystem::create_directory(path_)) break;
-        }
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string Str() const { return win::Narrow(path_.wstring()); }
-    std::string File(const std::string& name) const { return Str() + "\\" + name; }
-
-private:
-    std::filesystem::path path_;
-};
-
-bool FileExists(const std::string& path) {
-    return std::filesystem::exists(std::filesystem::path(win::Widen(path)));
-}
-
-// What another connection sees: the first column of every row, "null" for NULL.
-std::vector<std::string> Column(const std::string& path, const std::string& sql) {
-    data::SqliteLibrary db(data::ProgramDirectory());
-    std::vector<std::string> values;
-    if (db.Open(path, false) != SQLITE_OK) return {"<cannot open>"};
-    data::Statement stmt;
-    if (db.Prepare(sql, stmt) != SQLITE_OK) return {"<" + db.ErrorMessage() + ">"};
-    while (db.Step(stmt) == SQLITE_ROW) values.push_back(db.ColumnText(stmt, 0).value_or("null"));
-    db.Finalize(stmt);
-    db.Close();
-    return values;
-}
 
 class ClientSessionTest : public UiTest {
 protected:
@@ -165,27 +129,10 @@ protected:
     }
 
     HWND TreeHwnd() const { return window_->Tree().Hwnd(); }
-    HTREEITEM Category(int index) const {
-        HTREEITEM item = TreeView_GetRoot(TreeHwnd());
-        for (int i = 0; i < index; ++i) item = TreeView_GetNextSibling(TreeHwnd(), item);
-        return item;
-    }
-    std::string Text(HTREEITEM item) const {
-        wchar_t buffer[256] = {};
-        TVITEMW tv{};
-        tv.mask = TVIF_TEXT;
-        tv.hItem = item;
-        tv.pszText = buffer;
-        tv.cchTextMax = static_cast<int>(std::size(buffer));
-        TreeView_GetItem(TreeHwnd(), &tv);
-        return win::Narrow(buffer);
-    }
+    HTREEITEM Category(int index) const { return TreeRootItem(TreeHwnd(), index); }
+    std::string Text(HTREEITEM item) const { return TreeItemText(TreeHwnd(), item); }
     std::vector<std::string> Listed(int category) const {
-        std::vector<std::string> texts;
-        for (HTREEITEM c = TreeView_GetChild(TreeHwnd(), Category(category)); c;
-             c = TreeView_GetNextSibling(TreeHwnd(), c))
-            texts.push_back(Text(c));
-        return texts;
+        return TreeChildTexts(TreeHwnd(), Category(category));
     }
     HTREEITEM Object(int category, const std::string& name) const {
         for (HTREEITEM c = TreeView_GetChild(TreeHwnd(), Category(category)); c;

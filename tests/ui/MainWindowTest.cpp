@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
 #include "UiTest.h"
 #include "app/CommandIds.h"
 #include "app/MainWindow.h"
@@ -27,29 +28,6 @@ using app::MainWindow;
 using app::PopupKind;
 using app::ProgramPaths;
 using win::Box;
-
-// A fresh directory for one test's Dorvel.db, removed with its contents.
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        const std::filesystem::path base = std::filesystem::temp_directory_path();
-        for (;;) {
-            path_ = base / (L"dorvel-ui-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(counter++));
-            if (std::filesystem::create_directory(path_)) break;
-        }
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string Str() const { return win::Narrow(path_.wstring()); }
-    std::string ConfigPath() const { return Str() + data::ConfigFile(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 Box BoxOf(HWND hwnd) {
     RECT rc{};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TreeItems.h"
 #include "UiTest.h"
 #include "UnitHost.h"
 #include "app/SchemaTree.h"
@@ -58,16 +59,7 @@ protected:
             texts.push_back(Text(c));
         return texts;
     }
-    std::string Text(HTREEITEM item) const {
-        wchar_t buffer[256] = {};
-        TVITEMW tv{};
-        tv.mask = TVIF_TEXT;
-        tv.hItem = item;
-        tv.pszText = buffer;
-        tv.cchTextMax = static_cast<int>(std::size(buffer));
-        TreeView_GetItem(Tree(), &tv);
-        return win::Narrow(buffer);
-    }
+    std::string Text(HTREEITEM item) const { return TreeItemText(Tree(), item); }
     HTREEITEM Child(HTREEITEM parent, int index) const {
         HTREEITEM item = TreeView_GetChild(Tree(), parent);
         for (int i = 0; i < index; ++i) item = TreeView_GetNextSibling(Tree(), item);

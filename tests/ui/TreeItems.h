@@ -1,0 +1,36 @@
+#pragma once
+// Reading a tree view's items the way a person sees them: by position and by text.
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/win/Text.h"
+
+inline std::string TreeItemText(HWND tree, HTREEITEM item) {
+    wchar_t buffer[256] = {};
+    TVITEMW tv{};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = item;
+    tv.pszText = buffer;
+    tv.cchTextMax = static_cast<int>(std::size(buffer));
+    TreeView_GetItem(tree, &tv);
+    return win::Narrow(buffer);
+}
+
+// The index-th top-level item: 0 表, 1 视图, 2 索引, 3 触发器 in the schema tree.
+inline HTREEITEM TreeRootItem(HWND tree, int index) {
+    HTREEITEM item = TreeView_GetRoot(tree);
+    for (int i = 0; i < index && item; ++i) item = TreeView_GetNextSibling(tree, item);
+    return item;
+}
+
+inline std::vector<std::string> TreeChildTexts(HWND tree, HTREEITEM parent) {
+    std::vector<std::string> texts;
+    for (HTREEITEM c = TreeView_GetChild(tree, parent); c; c = TreeView_GetNextSibling(tree, c))
+        texts.push_back(TreeItemText(tree, c));
+    return texts;
+}
