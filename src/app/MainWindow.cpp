@@ -51,12 +51,12 @@ bool MainWindow::Create(int showCmd) {
     win::WindowClass cls;
     cls.name = L"DorvelMainWindow";
     cls.background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    win::WindowSpec spec;
-    spec.title = text::kMainCaption;
+    win::WindowSpec form;
+    form.title = text::kMainCaption;
     // No WS_CLIPCHILDREN: the group frames paint only their border, so the window must paint
     // their inside.
-    spec.style = WS_OVERLAPPEDWINDOW;
-    if (!CreateCentred(cls, spec, kMainDesignWidth, kMainDesignHeight)) return false;
+    form.style = WS_OVERLAPPEDWINDOW;
+    if (!CreateCentred(cls, form, kMainDesignWidth, kMainDesignHeight)) return false;
 
     OnCreationFinished();
     Raise(MainEvent::kCreationFinished);

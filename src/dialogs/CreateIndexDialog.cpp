@@ -83,25 +83,25 @@ void CreateIndexDialog::OnTableChosen() {
 }
 
 void CreateIndexDialog::OnCreate() {
-    IndexSpec spec{name_.Text(), tables_.CurrentText(), columns_.CurrentText()};
+    IndexSpec request{name_.Text(), tables_.CurrentText(), columns_.CurrentText()};
     const char* refusal = nullptr;
     if (tables_.Current() < 0) {
         refusal = text::kIndexNoTable;
     } else if (columns_.Current() < 0) {
         refusal = text::kIndexNoColumn;
-    } else if (IsBlank(spec.name)) {
+    } else if (IsBlank(request.name)) {
         refusal = text::kIndexNameEmpty;
     }
     if (refusal) {
         errors_.Show(text::kCreateIndexCaption, refusal);
         return;
     }
-    const data::Result<void> done = execute_(BuildCreateIndex(spec));
+    const data::Result<void> done = execute_(BuildCreateIndex(request));
     if (!done) {
         errors_.Show(text::kCreateIndexCaption, DescribeError(done.error()));
         return;
     }
-    EndCreated(spec.name, created_);
+    EndCreated(request.name, created_);
 }
 
 }  // namespace dialogs

@@ -4,9 +4,9 @@
 
 namespace dialogs {
 
-std::string BuildCreateIndex(const IndexSpec& spec) {
-    return "CREATE INDEX " + data::QuoteIdentifier(spec.name) + " ON " +
-           data::QuoteIdentifier(spec.table) + "(" + data::QuoteIdentifier(spec.column) + ")";
+std::string BuildCreateIndex(const IndexSpec& request) {
+    return "CREATE INDEX " + data::QuoteIdentifier(request.name) + " ON " +
+           data::QuoteIdentifier(request.table) + "(" + data::QuoteIdentifier(request.column) + ")";
 }
 
 std::string BuildColumnProbe(const std::string& table) {

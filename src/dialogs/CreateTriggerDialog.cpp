@@ -103,26 +103,26 @@ void CreateTriggerDialog::OnTableChosen() {
     for (const std::string& column : listColumns_(table)) column_.AddItem(column);
 }
 
-TriggerSpec CreateTriggerDialog::Spec() const {
-    TriggerSpec spec;
-    spec.name = name_.Text();
-    spec.table = tables_.CurrentText();
+TriggerSpec CreateTriggerDialog::Request() const {
+    TriggerSpec request;
+    request.name = name_.Text();
+    request.table = tables_.CurrentText();
     const std::string column = column_.Text();
-    if (!IsBlank(column)) spec.column = column;
-    spec.body = body_.Text();
+    if (!IsBlank(column)) request.column = column;
+    request.body = body_.Text();
     const int event = event_.Current(), timing = timing_.Current();
-    spec.event = event >= 0 && event < 3 ? kEvents[event] : TriggerSpec::Event::kInsert;
-    spec.timing = timing >= 0 && timing < 2 ? kTimings[timing] : TriggerSpec::Timing::kBefore;
-    return spec;
+    request.event = event >= 0 && event < 3 ? kEvents[event] : TriggerSpec::Event::kInsert;
+    request.timing = timing >= 0 && timing < 2 ? kTimings[timing] : TriggerSpec::Timing::kBefore;
+    return request;
 }
 
 void CreateTriggerDialog::OnCreate() {
-    const TriggerSpec spec = Spec();
-    if (IsBlank(spec.name)) {
+    const TriggerSpec request = Request();
+    if (IsBlank(request.name)) {
         errorLabel_.SetText(text::kTriggerNameEmpty);
         return;
     }
-    if (IsBlank(spec.body)) {
+    if (IsBlank(request.body)) {
         errorLabel_.SetText(text::kTriggerBodyEmpty);
         return;
     }
@@ -130,7 +130,7 @@ void CreateTriggerDialog::OnCreate() {
         errorLabel_.SetText(text::kTriggerNoTable);
         return;
     }
-    const TriggerStatement statement = BuildCreateTrigger(spec);
+    const TriggerStatement statement = BuildCreateTrigger(request);
     errorLabel_.SetText(statement.columnIgnored ? text::kTriggerColumnIgnored : "");
     const data::Result<void> done = execute_(statement.sql);
     if (!done) {
@@ -140,7 +140,7 @@ void CreateTriggerDialog::OnCreate() {
         errorLabel_.SetText(message);
         return;
     }
-    EndCreated(spec.name, created_);
+    EndCreated(request.name, created_);
 }
 
 }  // namespace dialogs

@@ -16,7 +16,7 @@ public:
     bool Create(HWND owner);
 
     // What the units hold now, as the statement builder takes it.
-    TriggerSpec Spec() const;
+    TriggerSpec Request() const;
 
     win::Label& NameLabel() { return nameLabel_; }         // 标签1
     win::Edit& Name() { return name_; }                    // 编辑框1

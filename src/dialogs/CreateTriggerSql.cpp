@@ -6,29 +6,29 @@
 
 namespace dialogs {
 
-TriggerStatement BuildCreateTrigger(const TriggerSpec& spec) {
+TriggerStatement BuildCreateTrigger(const TriggerSpec& request) {
     using Event = TriggerSpec::Event;
     TriggerStatement out;
     std::string& sql = out.sql;
-    sql = "CREATE TRIGGER " + data::QuoteIdentifier(spec.name) + " ";
-    sql += spec.timing == TriggerSpec::Timing::kBefore ? "BEFORE " : "AFTER ";
-    switch (spec.event) {
+    sql = "CREATE TRIGGER " + data::QuoteIdentifier(request.name) + " ";
+    sql += request.timing == TriggerSpec::Timing::kBefore ? "BEFORE " : "AFTER ";
+    switch (request.event) {
         case Event::kInsert:
             sql += "INSERT ";
             break;
         case Event::kUpdate:
             sql += "UPDATE ";
-            if (!spec.column.empty()) sql += "OF " + data::QuoteIdentifier(spec.column) + " ";
+            if (!request.column.empty()) sql += "OF " + data::QuoteIdentifier(request.column) + " ";
             break;
         // "DELETE" carries no blank of its own and "ON " starts without one.
         case Event::kDelete:
             sql += "DELETE ";
             break;
     }
-    out.columnIgnored = spec.event != Event::kUpdate && !spec.column.empty();
-    sql += "ON " + data::QuoteIdentifier(spec.table) + " BEGIN ";
+    out.columnIgnored = request.event != Event::kUpdate && !request.column.empty();
+    sql += "ON " + data::QuoteIdentifier(request.table) + " BEGIN ";
 
-    std::string_view body = spec.body;
+    std::string_view body = request.body;
     const auto last = body.find_last_not_of(" \t\r\n");
     body = last == std::string_view::npos ? std::string_view() : body.substr(0, last + 1);
     sql += body;

@@ -22,6 +22,6 @@ struct TriggerStatement {
 // CREATE TRIGGER "tr" BEFORE UPDATE OF "c" ON "t" BEGIN <body>; END
 // Names are quoted; the body is taken as typed, trailing blanks dropped, and ended with a
 // semicolon when it has none, since SQLite ends every statement of a trigger body with one.
-TriggerStatement BuildCreateTrigger(const TriggerSpec& spec);
+TriggerStatement BuildCreateTrigger(const TriggerSpec& request);
 
 }  // namespace dialogs

@@ -17,11 +17,11 @@ bool DialogWindow::CreateFrame(HWND owner, const wchar_t* className, const std::
 
     win::WindowClass cls;
     cls.name = className;
-    win::WindowSpec spec;
-    spec.title = caption;
-    spec.style = kDialogStyle;
-    spec.owner = owner;
-    if (!CreateCentred(cls, spec, designW, designH)) return false;
+    win::WindowSpec form;
+    form.title = caption;
+    form.style = kDialogStyle;
+    form.owner = owner;
+    if (!CreateCentred(cls, form, designW, designH)) return false;
     SendMessageW(Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     if (!BuildUnits()) {
         Destroy();

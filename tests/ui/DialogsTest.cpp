@@ -393,12 +393,12 @@ public:
     bool Create(HWND parent) {
         win::WindowClass cls;
         cls.name = L"DorvelTestKeyRecorder";
-        win::WindowSpec spec;
-        spec.style = WS_CHILD | WS_VISIBLE;
-        spec.x = spec.y = 0;
-        spec.w = spec.h = 50;
-        spec.owner = parent;
-        return CreateWindowOf(cls, spec);
+        win::WindowSpec request;
+        request.style = WS_CHILD | WS_VISIBLE;
+        request.x = request.y = 0;
+        request.w = request.h = 50;
+        request.owner = parent;
+        return CreateWindowOf(cls, request);
     }
 
 private:

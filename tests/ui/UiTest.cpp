@@ -24,14 +24,14 @@ int RecordingErrorSink::Ask(const std::string& title, const std::string& text, u
 bool TestOwnerWindow::Create() {
     win::WindowClass cls;
     cls.name = L"DorvelTestOwner";
-    win::WindowSpec spec;
-    spec.title = "owner";
-    spec.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-    spec.x = 0;
-    spec.y = 0;
-    spec.w = 300;
-    spec.h = 200;
-    return CreateWindowOf(cls, spec);
+    win::WindowSpec form;
+    form.title = "owner";
+    form.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+    form.x = 0;
+    form.y = 0;
+    form.w = 300;
+    form.h = 200;
+    return CreateWindowOf(cls, form);
 }
 
 void UiTest::SetUp() { ASSERT_TRUE(owner_.Create()); }

@@ -16,17 +16,17 @@ public:
     bool Create(HWND parent, int w, int h) {
         win::WindowClass cls;
         cls.name = L"DorvelTestUnitHost";
-        win::WindowSpec spec;
-        spec.title = "host";
-        spec.style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
-        spec.owner = parent;
-        spec.x = 0;
-        spec.y = 0;
-        spec.w = w;
-        spec.h = h;
+        win::WindowSpec form;
+        form.title = "host";
+        form.style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
+        form.owner = parent;
+        form.x = 0;
+        form.y = 0;
+        form.w = w;
+        form.h = h;
         SetWindowPos(parent, nullptr, 0, 0, w + 40, h + 60,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        return CreateWindowOf(cls, spec);
+        return CreateWindowOf(cls, form);
     }
 
 protected:

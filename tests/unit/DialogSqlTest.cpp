@@ -275,7 +275,7 @@ TEST(FieldList, CellsShowFlagsAsMarks) {
 
 TEST(CreateIndexSql, QuotesEveryIdentifier) {
     struct Case {
-        dialogs::IndexSpec spec;
+        dialogs::IndexSpec request;
         const char* want;
     } cases[] = {
         {{"ix", "t", "c"}, R"(CREATE INDEX "ix" ON "t"("c"))"},
@@ -285,7 +285,7 @@ TEST(CreateIndexSql, QuotesEveryIdentifier) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
-        EXPECT_EQ(dialogs::BuildCreateIndex(c.spec), c.want);
+        EXPECT_EQ(dialogs::BuildCreateIndex(c.request), c.want);
     }
     EXPECT_EQ(dialogs::BuildColumnProbe("a\"b"), R"(select * from "a""b" where 1 = 2)");
 }
@@ -329,7 +329,7 @@ TEST(CreateTriggerSql, JoinsThePiecesAndEndsTheBody) {
     using E = TriggerSpec::Event;
     using T = TriggerSpec::Timing;
     struct Case {
-        TriggerSpec spec;
+        TriggerSpec request;
         const char* want;
         bool ignored;
     } cases[] = {
@@ -347,7 +347,7 @@ TEST(CreateTriggerSql, JoinsThePiecesAndEndsTheBody) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
-        const auto built = dialogs::BuildCreateTrigger(c.spec);
+        const auto built = dialogs::BuildCreateTrigger(c.request);
         EXPECT_EQ(built.sql, c.want);
         EXPECT_EQ(built.columnIgnored, c.ignored);
     }

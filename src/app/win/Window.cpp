@@ -55,23 +55,23 @@ void Window::Destroy() {
     if (hwnd_) DestroyWindow(hwnd_);
 }
 
-bool Window::CreateWindowOf(const WindowClass& cls, const WindowSpec& spec) {
+bool Window::CreateWindowOf(const WindowClass& cls, const WindowSpec& form) {
     if (hwnd_ || !RegisterOnce(cls, &Window::Procedure)) return false;
-    const HWND hwnd = CreateWindowExW(spec.exStyle, cls.name, Widen(spec.title).c_str(), spec.style,
-                                      spec.x, spec.y, spec.w, spec.h, spec.owner, spec.menu,
+    const HWND hwnd = CreateWindowExW(form.exStyle, cls.name, Widen(form.title).c_str(), form.style,
+                                      form.x, form.y, form.w, form.h, form.owner, form.menu,
                                       GetModuleHandleW(nullptr), this);
     // hwnd_ was set at WM_NCCREATE; a failed WM_CREATE has destroyed the window and cleared it.
     return hwnd != nullptr && hwnd_ == hwnd;
 }
 
-bool Window::CreateCentred(const WindowClass& cls, WindowSpec spec, int designW, int designH) {
+bool Window::CreateCentred(const WindowClass& cls, WindowSpec form, int designW, int designH) {
     const int dpi = SystemDpi();
-    spec.w = Scale(designW, dpi);
-    spec.h = Scale(designH, dpi);
-    const POINT at = CentredOnPrimaryDisplay(spec.w, spec.h);
-    spec.x = at.x;
-    spec.y = at.y;
-    return CreateWindowOf(cls, spec);
+    form.w = Scale(designW, dpi);
+    form.h = Scale(designH, dpi);
+    const POINT at = CentredOnPrimaryDisplay(form.w, form.h);
+    form.x = at.x;
+    form.y = at.y;
+    return CreateWindowOf(cls, form);
 }
 
 LRESULT Window::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {

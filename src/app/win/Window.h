@@ -44,10 +44,10 @@ public:
     void Destroy();
 
 protected:
-    bool CreateWindowOf(const WindowClass& cls, const WindowSpec& spec);
+    bool CreateWindowOf(const WindowClass& cls, const WindowSpec& form);
     // Creates the window at an outer size given in design pixels, scaled for the DPI of the
     // primary display, centred on the whole primary display (not the work area).
-    bool CreateCentred(const WindowClass& cls, WindowSpec spec, int designW, int designH);
+    bool CreateCentred(const WindowClass& cls, WindowSpec form, int designW, int designH);
 
     // Gets every message of the window from WM_NCCREATE to WM_NCDESTROY.
     virtual LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
