@@ -127,6 +127,12 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
         OnClose();
         return 0;
+    case WM_QUERYENDSESSION:
+        return OnQueryEndSession() ? TRUE : FALSE;
+    case WM_ENDSESSION:
+        // The process may end without WM_DESTROY once the session ends.
+        if (wp) SaveSqlIfChanged();
+        return 0;
     case WM_DESTROY:
         OnDestroy();
         return 0;
@@ -335,6 +341,13 @@ void MainWindow::OnClose() {
     }
     if (!SettlePendingWrites()) return;
     Destroy();
+}
+
+bool MainWindow::OnQueryEndSession() {
+    // Logging off or shutting down would lose uncommitted changes as surely as closing: the same
+    // question, and Cancel holds the session end. Never in the middle of a statement.
+    if (running_) return false;
+    return SettlePendingWrites();
 }
 
 void MainWindow::OnDestroy() {

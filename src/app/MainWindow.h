@@ -165,6 +165,7 @@ private:
     void ShowClosedState();
     // Asks what becomes of uncommitted changes before they would be lost; false: keep working.
     bool SettlePendingWrites();
+    bool OnQueryEndSession();  // false keeps the session from ending
 
     // Running statements with the window kept alive and Esc heard.
     RunReport RunWithProgress(std::string_view sql);

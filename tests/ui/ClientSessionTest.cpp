@@ -444,14 +444,27 @@ TEST_F(ClientSessionTest, UncommittedChangesAreAskedAboutBeforeTheyWouldBeLost) 
         EXPECT_FALSE(Enabled(c)) << c;
     }
 
+    // Logging off asks as well: Cancel holds the session end, Yes commits and lets it end.
+    Connect("shop.db");
+    Execute("insert into items(name) values ('kept')");
+    errors_.answers = {IDCANCEL};
+    EXPECT_EQ(SendMessageW(w.Hwnd(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), FALSE);
+    EXPECT_EQ(errors_.asked.size(), 4u);
+    errors_.answers = {IDYES};
+    EXPECT_EQ(SendMessageW(w.Hwnd(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    EXPECT_EQ(errors_.asked.size(), 5u);
+    EXPECT_EQ(Column(shop, count), std::vector<std::string>{"4"});
+    Send(app::kCmdDisconnect);
+    EXPECT_EQ(errors_.asked.size(), 5u);  // nothing left to ask about
+
     // Yes commits, then Ctrl+Q closes.
     Connect("shop.db");
     Execute("insert into items(name) values ('kept')");
     errors_.answers = {IDYES};
     PressKey(w.SqlBox().Hwnd(), 'Q', MOD_CONTROL);
     EXPECT_TRUE(PumpUntil([&] { return !w.Exists(); }));
-    EXPECT_EQ(errors_.asked.size(), 4u);
-    EXPECT_EQ(Column(shop, count), std::vector<std::string>{"4"});
+    EXPECT_EQ(errors_.asked.size(), 6u);
+    EXPECT_EQ(Column(shop, count), std::vector<std::string>{"5"});
 }
 
 TEST_F(ClientSessionTest, ARestartReopensTheLastDatabaseButNeverRecreatesADeletedOne) {
