@@ -401,7 +401,7 @@ bool MainWindow::Listed(const SchemaObject& object) const {
     return false;
 }
 
-void MainWindow::OnTreeRightButton() {
+void MainWindow::OnTreeRightButton(std::optional<POINT> at) {
     if (running_) return;
     const std::optional<SchemaTree::Node> node = tree_.Current();
     if (!node) return;
@@ -411,11 +411,14 @@ void MainWindow::OnTreeRightButton() {
         onPopup(kind);
         return;
     }
-    POINT at{};
-    GetCursorPos(&at);
+    if (!at) {
+        POINT pointer{};
+        GetCursorPos(&pointer);
+        at = pointer;
+    }
     // The chosen item arrives as an ordinary WM_COMMAND, through the same gate as the menu bar.
-    TrackPopupMenuEx(menus_.Popup(kind), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y,
-                     Hwnd(), nullptr);
+    TrackPopupMenuEx(menus_.Popup(kind), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at->x,
+                     at->y, Hwnd(), nullptr);
 }
 
 void MainWindow::OnEmptyTable() {

@@ -164,6 +164,9 @@ bool MainWindow::OnCreate() {
         if (how == 0 || how == 1) PostMessageW(Hwnd(), kMsgShowCurrentRows, 0, 0);
     };
     tree_.onRightButton = [this] { OnTreeRightButton(); };
+    tree_.onMenuKey = [this] {
+        if (const std::optional<POINT> at = tree_.CurrentItemAnchor()) OnTreeRightButton(*at);
+    };
     if (!treeFrame_.Create(hwnd, kIdTreeFrame, {}, font_.Get())) return false;
     if (!sqlFrame_.Create(hwnd, kIdSqlFrame, {}, font_.Get())) return false;
 

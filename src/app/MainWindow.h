@@ -153,7 +153,8 @@ private:
     void OnEmptyTable();
     void OnDrop(ObjectKind kind);
     void OnCreateObject(ObjectKind kind);
-    void OnTreeRightButton();
+    // Opens the popup that fits the current item at the given point, else at the pointer.
+    void OnTreeRightButton(std::optional<POINT> at = std::nullopt);
     void ShowCurrentRows();
 
     // Opening: the one path for the dialog, the start-up reopen, the command line and a drop.

@@ -126,6 +126,15 @@ std::optional<SchemaTree::Node> SchemaTree::NodeOf(HTREEITEM item) const {
     return Node{false, kCategories[c].kind, tree_.ItemText(item)};
 }
 
+std::optional<POINT> SchemaTree::CurrentItemAnchor() const {
+    const HTREEITEM item = TreeView_GetSelection(tree_.Hwnd());
+    RECT rc{};
+    if (!item || !TreeView_GetItemRect(tree_.Hwnd(), item, &rc, TRUE)) return std::nullopt;
+    POINT at{rc.left, rc.bottom};
+    ClientToScreen(tree_.Hwnd(), &at);
+    return at;
+}
+
 std::optional<SchemaTree::Node> SchemaTree::Current() const {
     if (!tree_) return std::nullopt;
     return NodeOf(tree_.Selected());
@@ -266,12 +275,33 @@ void SchemaTree::KeepRefusedCollapseOpen() {
     byProgram_ = was;
 }
 
+namespace {
+
+bool IsMenuKey(WPARAM vk) {
+    return vk == VK_APPS || (vk == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+}
+
+}  // namespace
+
 LRESULT CALLBACK SchemaTree::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
                                           DWORD_PTR data) {
     auto* self = reinterpret_cast<SchemaTree*>(data);
     switch (msg) {
         case WM_RBUTTONDOWN:
             self->rightDown_ = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+            break;
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+            // The menu key and Shift+F10 ask for the current item's popup. Taken here, down and
+            // up, so that the system does not also make a context menu of them.
+            if (IsMenuKey(wp)) {
+                if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && self->onMenuKey) {
+                    self->onMenuKey();
+                }
+                return 0;
+            }
             break;
         case WM_NCDESTROY:
             RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);

@@ -49,6 +49,9 @@ public:
     void Clear() { List({}); }
 
     std::optional<Node> Current() const;
+    // Where the current item's text stands, in screen coordinates: where a menu asked for from
+    // the keyboard opens.
+    std::optional<POINT> CurrentItemAnchor() const;
     // Makes the object current as a change by the program (onCurrentChanged(2) when it
     // changes). False when no such object is listed.
     bool SelectObject(ObjectKind kind, const std::string& name);
@@ -68,6 +71,8 @@ public:
     std::function<bool(const Node&)> onCollapsing;
     // After a right click on an item's picture or text has made it current.
     std::function<void()> onRightButton;
+    // The menu key or Shift+F10 while the tree has the focus.
+    std::function<void()> onMenuKey;
 
 private:
     static constexpr int kCategoryCount = 4;

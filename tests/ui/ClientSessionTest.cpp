@@ -269,6 +269,15 @@ TEST_F(ClientSessionTest, TreeListsEachKindAndItsPopupCommandsDropAndEmpty) {
         }
     }
 
+    // From the keyboard: Shift+F10 or the menu key on the tree opens the current item's popup.
+    TreeView_SelectItem(TreeHwnd(), Object(2, "items_name"));
+    popups_.clear();
+    PressKey(TreeHwnd(), VK_F10, MOD_SHIFT);
+    EXPECT_EQ(popups_, std::vector<PopupKind>{PopupKind::Index});
+    popups_.clear();
+    PressKey(TreeHwnd(), VK_APPS);
+    EXPECT_EQ(popups_, std::vector<PopupKind>{PopupKind::Index});
+
     // Emptying resets the AUTOINCREMENT counter: the next row gets id 1.
     RightClickOn(Object(0, "items"));
     NewLines();
