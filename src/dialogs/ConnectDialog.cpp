@@ -42,14 +42,10 @@ bool ConnectDialog::BuildUnits() {
 
 void ConnectDialog::ApplyLayout() {
     const ConnectLayout l = LayoutConnect(Dpi());
-    const std::pair<win::Control*, Box> units[] = {{&notice_, l.notice},
-                                                   {&nameLabel_, l.nameLabel},
-                                                   {&nameBox_, l.nameBox},
-                                                   {&connectButton_, l.connectButton}};
-    for (const auto& [unit, box] : units) {
-        unit->SetBox(box);
-        unit->SetFont(Font());
-    }
+    PlaceUnits({{&notice_, l.notice},
+                {&nameLabel_, l.nameLabel},
+                {&nameBox_, l.nameBox},
+                {&connectButton_, l.connectButton}});
 }
 
 void ConnectDialog::OnCommand(int id, int code, HWND) {

@@ -55,14 +55,13 @@ void CreateIndexDialog::OnCreationFinished() {
 void CreateIndexDialog::ApplyLayout() {
     const CreateIndexLayout l = LayoutCreateIndex(Dpi());
     comboFont_ = ComboFont(kComboFontPx);
-    const std::pair<win::Control*, Box> units[] = {
-        {&tableLabel_, l.tableLabel},    {&tables_, l.tableBox},     {&columnLabel_, l.columnLabel},
-        {&columns_, l.columnBox},        {&nameLabel_, l.nameLabel}, {&name_, l.nameBox},
-        {&createButton_, l.createButton}};
-    for (const auto& [unit, box] : units) {
-        unit->SetFont(Font());
-        unit->SetBox(box);
-    }
+    PlaceUnits({{&tableLabel_, l.tableLabel},
+                {&tables_, l.tableBox},
+                {&columnLabel_, l.columnLabel},
+                {&columns_, l.columnBox},
+                {&nameLabel_, l.nameLabel},
+                {&name_, l.nameBox},
+                {&createButton_, l.createButton}});
     ApplyComboFont(tables_, comboFont_.Get());
     ApplyComboFont(columns_, comboFont_.Get());
 }

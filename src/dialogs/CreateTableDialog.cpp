@@ -95,29 +95,25 @@ void CreateTableDialog::OnCreationFinished() {
 void CreateTableDialog::ApplyLayout() {
     const CreateTableLayout l = LayoutCreateTable(Dpi());
     typeFont_ = ComboFont(kTypeFontPx);
-    const std::pair<win::Control*, Box> units[] = {{&tableLabel_, l.tableLabel},
-                                                   {&tableName_, l.tableName},
-                                                   {&errorLabel_, l.errorLabel},
-                                                   {&createButton_, l.createButton},
-                                                   {&frame_, l.frame},
-                                                   {&fieldLabel_, l.fieldLabel},
-                                                   {&fieldName_, l.fieldName},
-                                                   {&typeLabel_, l.typeLabel},
-                                                   {&typeBox_, l.typeBox},
-                                                   {&lengthLabel_, l.lengthLabel},
-                                                   {&lengthBox_, l.lengthBox},
-                                                   {&defaultLabel_, l.defaultLabel},
-                                                   {&defaultBox_, l.defaultBox},
-                                                   {&primaryKey_, l.primaryKey},
-                                                   {&notNull_, l.notNull},
-                                                   {&autoIncrement_, l.autoIncrement},
-                                                   {&deleteButton_, l.deleteButton},
-                                                   {&saveButton_, l.saveButton},
-                                                   {&fieldList_, l.fieldList}};
-    for (const auto& [unit, box] : units) {
-        unit->SetFont(Font());
-        unit->SetBox(box);
-    }
+    PlaceUnits({{&tableLabel_, l.tableLabel},
+                {&tableName_, l.tableName},
+                {&errorLabel_, l.errorLabel},
+                {&createButton_, l.createButton},
+                {&frame_, l.frame},
+                {&fieldLabel_, l.fieldLabel},
+                {&fieldName_, l.fieldName},
+                {&typeLabel_, l.typeLabel},
+                {&typeBox_, l.typeBox},
+                {&lengthLabel_, l.lengthLabel},
+                {&lengthBox_, l.lengthBox},
+                {&defaultLabel_, l.defaultLabel},
+                {&defaultBox_, l.defaultBox},
+                {&primaryKey_, l.primaryKey},
+                {&notNull_, l.notNull},
+                {&autoIncrement_, l.autoIncrement},
+                {&deleteButton_, l.deleteButton},
+                {&saveButton_, l.saveButton},
+                {&fieldList_, l.fieldList}});
     ApplyComboFont(typeBox_, typeFont_.Get());
     for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
         fieldList_.SetColumnWidth(i, Scale(kColumns[i].width, Dpi()));

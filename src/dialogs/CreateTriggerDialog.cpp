@@ -75,15 +75,18 @@ void CreateTriggerDialog::OnCreationFinished() {
 void CreateTriggerDialog::ApplyLayout() {
     const CreateTriggerLayout l = LayoutCreateTrigger(Dpi());
     comboFont_ = ComboFont(kComboFontPx);
-    const std::pair<win::Control*, Box> units[] = {
-        {&nameLabel_, l.nameLabel}, {&name_, l.nameBox},        {&createButton_, l.createButton},
-        {&frame_, l.frame},         {&whenLabel_, l.whenLabel}, {&tables_, l.tableBox},
-        {&column_, l.columnBox},    {&event_, l.eventBox},      {&timing_, l.timingBox},
-        {&sqlLabel_, l.sqlLabel},   {&body_, l.bodyBox},        {&errorLabel_, l.errorLabel}};
-    for (const auto& [unit, box] : units) {
-        unit->SetFont(Font());
-        unit->SetBox(box);
-    }
+    PlaceUnits({{&nameLabel_, l.nameLabel},
+                {&name_, l.nameBox},
+                {&createButton_, l.createButton},
+                {&frame_, l.frame},
+                {&whenLabel_, l.whenLabel},
+                {&tables_, l.tableBox},
+                {&column_, l.columnBox},
+                {&event_, l.eventBox},
+                {&timing_, l.timingBox},
+                {&sqlLabel_, l.sqlLabel},
+                {&body_, l.bodyBox},
+                {&errorLabel_, l.errorLabel}});
     for (win::ComboBox* box : {&tables_, &column_, &event_, &timing_}) {
         ApplyComboFont(*box, comboFont_.Get());
     }

@@ -174,4 +174,11 @@ bool DialogWindow::MakeButton(win::Button& button, int id, const win::Box& box,
     return button.Create(Hwnd(), id, box, text, win::Button::kDefaultStyle, font_.Get());
 }
 
+void DialogWindow::PlaceUnits(std::initializer_list<std::pair<win::Control*, win::Box>> units) const {
+    for (const auto& [unit, box] : units) {
+        unit->SetFont(Font());
+        unit->SetBox(box);
+    }
+}
+
 }  // namespace dialogs

@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ErrorSink.h"
@@ -61,6 +63,9 @@ protected:
 
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     void OnException(const char* what) override;
+
+    // Gives each unit the dialog's font and moves it to its box: the common part of ApplyLayout.
+    void PlaceUnits(std::initializer_list<std::pair<win::Control*, win::Box>> units) const;
 
     // The message font of the dialog's DPI.
     HFONT Font() const { return font_.Get(); }
