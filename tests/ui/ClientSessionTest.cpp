@@ -114,19 +114,7 @@ protected:
     std::string Log() const { return window_->Results().LogText(); }
     bool LogHas(const std::string& text) const { return Log().find(text) != std::string::npos; }
     // The log lines added since the last call.
-    std::vector<std::string> NewLines() {
-        const std::string log = Log();
-        std::vector<std::string> lines;
-        std::size_t at = std::min(logSeen_, log.size());
-        while (at < log.size()) {
-            if (log.compare(at, 2, "\r\n") == 0) at += 2;
-            const std::size_t end = std::min(log.find("\r\n", at), log.size());
-            lines.push_back(log.substr(at, end - at));
-            at = end;
-        }
-        logSeen_ = log.size();
-        return lines;
-    }
+    std::vector<std::string> NewLines() { return LinesAddedSince(Log(), logSeen_); }
 
     HWND TreeHwnd() const { return window_->Tree().Hwnd(); }
     HTREEITEM Category(int index) const { return TreeRootItem(TreeHwnd(), index); }

@@ -116,3 +116,16 @@ void UiTest::RightClick(HWND target, POINT at) {
     PostMessageW(target, WM_RBUTTONUP, 0, lp);
     Pump();
 }
+
+std::vector<std::string> LinesAddedSince(const std::string& log, std::size_t& seen) {
+    std::vector<std::string> lines;
+    std::size_t at = std::min(seen, log.size());
+    while (at < log.size()) {
+        if (log.compare(at, 2, "\r\n") == 0) at += 2;
+        const std::size_t end = std::min(log.find("\r\n", at), log.size());
+        lines.push_back(log.substr(at, end - at));
+        at = end;
+    }
+    seen = log.size();
+    return lines;
+}

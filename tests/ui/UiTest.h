@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <string>
@@ -67,3 +68,7 @@ private:
 
 // The lParam of a WM_KEYDOWN / WM_KEYUP for a single press of vk.
 LPARAM KeyLParam(UINT vk, bool up, bool alt);
+
+// The lines of a CR LF separated log added after its first `seen` characters; moves `seen` to
+// the end, so that the next call gives only what comes later.
+std::vector<std::string> LinesAddedSince(const std::string& log, std::size_t& seen);
