@@ -337,9 +337,20 @@ bool MainWindow::OnSetCursor() {
 }
 
 void MainWindow::OnClose() {
-    // A question or a teardown now would pull the connection from under the statement.
+    // A teardown now would pull the connection from under the statement: the user chooses
+    // between stopping it, after which the close goes on, and letting it run. The question is
+    // asked from inside the running statement's pump, so the run cannot end while it is open.
     if (running_) {
-        closeRequested_ = true;
+        if (closeRequested_ || closeQuestionOpen_) return;
+        closeQuestionOpen_ = true;
+        const int answer = errors_.Ask(text::kCloseWhileRunningTitle,
+                                       text::kCloseWhileRunningQuestion,
+                                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        closeQuestionOpen_ = false;
+        if (answer == IDYES) {
+            closeRequested_ = true;
+            cancelRequested_ = true;
+        }
         return;
     }
     if (!SettlePendingWrites()) return;

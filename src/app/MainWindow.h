@@ -224,7 +224,8 @@ private:
 
     bool running_ = false;
     bool cancelRequested_ = false;  // Esc while running
-    bool closeRequested_ = false;   // WM_CLOSE while running, honoured afterwards
+    bool closeRequested_ = false;   // stop-and-close chosen while running, honoured afterwards
+    bool closeQuestionOpen_ = false;
     bool progressNoted_ = false;
     std::optional<int> quitCode_;   // WM_QUIT taken off the queue while running
 };

@@ -67,6 +67,10 @@ inline constexpr const char* kInternalError = "内部错误：";
 inline constexpr const char* kPendingWritesTitle = "Dorvel";
 inline constexpr const char* kPendingWritesQuestion =
     "当前事务中有尚未提交的修改。\n是：提交后继续\n否：回滚后继续\n取消：返回，继续工作";
+// Closing the window while a statement runs: yes stops it and closes, no keeps it running.
+inline constexpr const char* kCloseWhileRunningTitle = "Dorvel";
+inline constexpr const char* kCloseWhileRunningQuestion =
+    "语句正在执行。\n是：停止执行并关闭窗口\n否：继续执行";
 // Result box lines of the session. The database's path follows the first two, then the reason.
 inline constexpr const char* kLastDbMissing = "上次使用的数据库已不存在：";
 inline constexpr const char* kLastDbFailed = "无法重新打开上次使用的数据库：";

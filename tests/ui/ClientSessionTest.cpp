@@ -33,6 +33,7 @@ using app::PopupKind;
 
 constexpr const char* kQuestion =
     "当前事务中有尚未提交的修改。\n是：提交后继续\n否：回滚后继续\n取消：返回，继续工作";
+constexpr const char* kCloseQuestion = "语句正在执行。\n是：停止执行并关闭窗口\n否：继续执行";
 
 // An AUTOINCREMENT table with a NULL among its rows, a plain table, and one object of each other
 // kind; the catalog lists sqlite_sequence right after the first AUTOINCREMENT table.
@@ -95,6 +96,19 @@ protected:
         };
         Send(app::kCmdConnect);
         window_->onDialogOpened = [this](dialogs::DialogWindow& d) { CloseUnexpected(d); };
+    }
+
+    // One file dropped on the main window from the shell.
+    void DropFile(const std::string& path) {
+        const std::wstring wide = win::Widen(path) + L'\0' + L'\0';
+        const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + wide.size() * 2);
+        auto* files = static_cast<DROPFILES*>(GlobalLock(memory));
+        files->pFiles = sizeof(DROPFILES);
+        files->fWide = TRUE;
+        std::memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), wide.data(),
+                    wide.size() * 2);
+        GlobalUnlock(memory);
+        SendMessageW(window_->Hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
     }
 
     // F8 in the SQL box, as the user runs it.
@@ -464,6 +478,62 @@ TEST_F(ClientSessionTest, UncommittedChangesAreAskedAboutBeforeTheyWouldBeLost) 
     EXPECT_EQ(Column(shop, count), std::vector<std::string>{"5"});
 }
 
+TEST_F(ClientSessionTest, SwitchingDatabasesDoesWhatEachAnswerSaysWhicheverWayItWasAsked) {
+    const std::string shop = MakeDatabase("shop.db", kShopSql);
+    const std::string other = MakeDatabase("other.db", "create table other(x)");
+    const std::string count = "select count(*) from items";
+    struct Case {
+        const char* how;
+        int answer;
+        bool switched;
+        const char* rowsLeft;  // in shop.db afterwards
+    };
+    const Case cases[] = {
+        {"dialog", IDYES, true, "4"}, {"dialog", IDNO, true, "3"}, {"dialog", IDCANCEL, false, "3"},
+        {"drop", IDYES, true, "4"},   {"drop", IDNO, true, "3"},   {"drop", IDCANCEL, false, "3"},
+    };
+    MainWindow& w = Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + " " + std::to_string(c.answer));
+        MakeDatabase("shop.db", "delete from items where id > 3");
+        Connect("shop.db");
+        Execute("insert into items(name) values ('pending')");
+        ASSERT_TRUE(w.GetSession().HasPendingWrites());
+        errors_.asked.clear();
+        errors_.answers = {c.answer};
+        errors_.shown.clear();
+        if (std::string(c.how) == "dialog") {
+            // The question answered with Enter: its key's release reaches the dialog's name box
+            // first and must not count as a press there.
+            int opened = 0;
+            w.onDialogOpened = [&](dialogs::DialogWindow& d) {
+                auto& dialog = dynamic_cast<dialogs::ConnectDialog&>(d);
+                const HWND box = dialog.NameBox().Hwnd();
+                PostMessageW(box, WM_KEYUP, VK_RETURN, KeyLParam(VK_RETURN, true, false));
+                for (char ch : std::string("other.db")) PostMessageW(box, WM_CHAR, ch, 1);
+                PostMessageW(box, WM_KEYDOWN, VK_RETURN, KeyLParam(VK_RETURN, false, false));
+                PostMessageW(box, WM_KEYUP, VK_RETURN, KeyLParam(VK_RETURN, true, false));
+                PostMessageW(d.Hwnd(), WM_CLOSE, 0, 0);
+                ++opened;
+            };
+            Send(app::kCmdConnect);
+            w.onDialogOpened = [this](dialogs::DialogWindow& d) { CloseUnexpected(d); };
+            EXPECT_EQ(opened, c.switched ? 1 : 0);
+            EXPECT_TRUE(errors_.shown.empty()) << errors_.shown[0].text;
+        } else {
+            DropFile(other);
+        }
+        EXPECT_EQ(errors_.asked.size(), 1u);
+        EXPECT_EQ(w.GetSession().Path(), c.switched ? other : shop);
+        EXPECT_EQ(w.Text(), "Dorvel3.15.2 - " + (c.switched ? other : shop));
+        if (!c.switched) {
+            errors_.answers = {IDNO};
+            Send(app::kCmdDisconnect);
+        }
+        EXPECT_EQ(Column(shop, count), std::vector<std::string>{c.rowsLeft});
+    }
+}
+
 TEST_F(ClientSessionTest, ARestartReopensTheLastDatabaseButNeverRecreatesADeletedOne) {
     const std::string shop = MakeDatabase("shop.db", kShopSql);
     Start();
@@ -494,17 +564,7 @@ TEST_F(ClientSessionTest, AFileGivenOnTheCommandLineOrDroppedOpensWithoutBeingCr
     MainWindow& w = Start(shop);
     EXPECT_EQ(w.Text(), "Dorvel3.15.2 - " + shop);
 
-    auto drop = [&](const std::string& path) {
-        const std::wstring wide = win::Widen(path) + L'\0' + L'\0';
-        const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + wide.size() * 2);
-        auto* files = static_cast<DROPFILES*>(GlobalLock(memory));
-        files->pFiles = sizeof(DROPFILES);
-        files->fWide = TRUE;
-        std::memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), wide.data(),
-                    wide.size() * 2);
-        GlobalUnlock(memory);
-        SendMessageW(w.Hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
-    };
+    auto drop = [&](const std::string& path) { DropFile(path); };
     drop(other);
     EXPECT_EQ(w.Text(), "Dorvel3.15.2 - " + other);
     EXPECT_EQ(Listed(0), std::vector<std::string>{"other"});
@@ -576,7 +636,8 @@ TEST_F(ClientSessionTest, EscStopsALongQueryAndACloseWaitsForTheRunToEnd) {
     EXPECT_EQ(Caption(0), "one");
     EXPECT_EQ(Cell(0, 0), "1");
 
-    // A close during the run is kept until the run has ended, then honoured.
+    // A close during the run asks; yes stops the statement, and the close is honoured once the
+    // run has ended.
     std::string logAtEnd;
     w.onEvent = [&](MainEvent e) {
         if (e == MainEvent::kAboutToBeDestroyed) logAtEnd = Log();
@@ -585,13 +646,42 @@ TEST_F(ClientSessionTest, EscStopsALongQueryAndACloseWaitsForTheRunToEnd) {
     w.onProgress = [&] {
         if (++ticks > 1) return;
         PostMessageW(w.Hwnd(), WM_CLOSE, 0, 0);
-        PostMessageW(w.Hwnd(), WM_KEYDOWN, VK_ESCAPE, KeyLParam(VK_ESCAPE, false, false));
     };
+    errors_.answers = {IDYES};
     Execute(
         "with recursive c(n) as (select 1 union all select n + 1 from c where n < 50000000) "
         "select count(*) from c");
     EXPECT_TRUE(PumpUntil([&] { return !w.Exists(); }));
+    ASSERT_EQ(errors_.asked.size(), 1u);
+    EXPECT_EQ(errors_.asked[0].text, kCloseQuestion);
+    EXPECT_EQ(errors_.asked[0].buttons,
+              static_cast<unsigned>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
     EXPECT_NE(logAtEnd.find("Code:9. Message:interrupted. Row:0"), std::string::npos);
+}
+
+TEST_F(ClientSessionTest, ACloseDuringARunThatTheUserKeepsRunningIsDroppedOnce) {
+    MainWindow& w = Start();
+    Connect("count.db");
+    // Each close while running asks once; no lets the statement finish and the window stays.
+    int ticks = 0;
+    w.onProgress = [&] {
+        ++ticks;
+        if (ticks == 1 || ticks == 2) PostMessageW(w.Hwnd(), WM_CLOSE, 0, 0);
+    };
+    errors_.answers = {IDNO, IDNO};
+    NewLines();
+    Execute(
+        "with recursive c(n) as (select 1 union all select n + 1 from c where n < 3000000) "
+        "select count(*) from c");
+    ASSERT_GE(ticks, 3);
+    EXPECT_EQ(errors_.asked.size(), 2u);
+    Pump();
+    EXPECT_TRUE(w.Exists());
+    const std::vector<std::string> lines = NewLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "Query Count : 1");
+    EXPECT_EQ(lines.back(), "Code:0. Message:not an error. Row:0");
+    EXPECT_EQ(Cell(0, 0), "3000000");
 }
 
 }  // namespace
