@@ -7,9 +7,12 @@ cd "$dorvel_root"
 bash scripts/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
-tree=build/package
-cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORVEL_TESTS=OFF \
-      -DCMAKE_TOOLCHAIN_FILE="$dorvel_root/cmake/mingw-w64.cmake" >/dev/null
+# The test command packs the Release tree it has just built and tested (DORVEL_PACKAGE_TREE).
+tree=${DORVEL_PACKAGE_TREE:-build/package}
+if [ -z "${DORVEL_PACKAGE_TREE:-}" ]; then
+    cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORVEL_TESTS=OFF \
+          -DCMAKE_TOOLCHAIN_FILE="$dorvel_root/cmake/mingw-w64.cmake" >/dev/null
+fi
 cmake --build "$tree" -j "$jobs" --target app
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$tree/CMakeCache.txt")
