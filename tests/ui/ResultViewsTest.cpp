@@ -385,6 +385,19 @@ TEST_F(ResultViewsTest, KeysAndClicksSelectAsInAListView) {
     Pump();
     EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
     EXPECT_TRUE(ListView_GetItemState(list, 0, LVIS_FOCUSED) & LVIS_FOCUSED);
+    // The list draws what the ranges say: selected rows highlighted across the whole row.
+    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    auto colourAt = [&](int row, bool right) {
+        RECT rc{};
+        ListView_GetItemRect(list, row, &rc, LVIR_BOUNDS);
+        const HDC dc = GetDC(list);
+        const COLORREF c = GetPixel(dc, right ? rc.right - 5 : rc.left + 3, (rc.top + rc.bottom) / 2);
+        ReleaseDC(list, dc);
+        return c;
+    };
+    EXPECT_NE(colourAt(6, false), colourAt(7, false));
+    EXPECT_EQ(colourAt(6, true), colourAt(6, false));
+    EXPECT_EQ(colourAt(7, true), colourAt(7, false));
     PressKey(list, VK_HOME);
     EXPECT_EQ(selected(), std::vector<int>{0});
 
