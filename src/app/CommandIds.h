@@ -27,4 +27,14 @@ enum Command : std::uint16_t {
 
 constexpr bool IsCommand(int id) { return id >= kCmdConnect && id <= kCmdLast; }
 
+// Keys without a menu item that move around the window, as Windows programs have them.
+enum NavigationKey : std::uint16_t {
+    kKeyNextPage = 150,  // Ctrl+Tab, Ctrl+Page Down: the next result page
+    kKeyPreviousPage,    // Ctrl+Shift+Tab, Ctrl+Page Up: the previous one
+    kKeyNextPart,        // F6: tree, SQL box, the result page on show, tree again
+    kKeyPreviousPart,    // Shift+F6: the other way round
+};
+
+constexpr bool IsNavigationKey(int id) { return id >= kKeyNextPage && id <= kKeyPreviousPart; }
+
 }  // namespace app

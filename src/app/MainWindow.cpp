@@ -3,6 +3,8 @@
 #include <windowsx.h>
 #include <shellapi.h>
 
+#include <iterator>
+
 #include "app/DropText.h"
 #include "app/Layout.h"
 #include "app/UiText.h"
@@ -249,6 +251,10 @@ void MainWindow::BuildFonts() {
 }
 
 void MainWindow::OnCommand(int id, HWND control) {
+    if (!control && IsNavigationKey(id)) {
+        if (!running_) OnNavigationKey(static_cast<NavigationKey>(id));
+        return;
+    }
     if (control || !IsCommand(id)) return;  // no unit has a bound command event
     // Nothing runs inside a running statement; only a posted command can get here then.
     if (running_) return;
@@ -259,6 +265,30 @@ void MainWindow::OnCommand(int id, HWND control) {
     if (onCommand) onCommand(command);
     if (!Exists()) return;
     RunCommand(command);
+}
+
+void MainWindow::OnNavigationKey(NavigationKey key) {
+    switch (key) {
+        case kKeyNextPage:
+        case kKeyPreviousPage:
+            results_.StepPage(key == kKeyNextPage ? 1 : -1);
+            return;
+        case kKeyNextPart:
+        case kKeyPreviousPart: {
+            // The three parts in F6 order; from anywhere else, F6 starts at the tree.
+            const HWND parts[] = {tree_.Hwnd(), sqlBox_.Hwnd(), results_.PageUnit()};
+            constexpr int kParts = static_cast<int>(std::size(parts));
+            const HWND focus = GetFocus();
+            int at = -1;
+            for (int i = 0; i < kParts; ++i) {
+                if (focus && (focus == parts[i] || IsChild(parts[i], focus))) at = i;
+            }
+            const int step = key == kKeyNextPart ? 1 : kParts - 1;
+            const int next = at < 0 ? (key == kKeyNextPart ? 0 : kParts - 1) : (at + step) % kParts;
+            SetFocus(parts[next]);
+            return;
+        }
+    }
 }
 
 LRESULT MainWindow::OnNotify(const NMHDR& nm) {

@@ -121,6 +121,7 @@ private:
     void OnCreationFinished();
     void OnSize(UINT type, int width, int height);
     void OnCommand(int id, HWND control);
+    void OnNavigationKey(NavigationKey key);
     LRESULT OnNotify(const NMHDR& nm);
     void OnTimer(UINT_PTR id);
     void OnDropFiles(HDROP drop);

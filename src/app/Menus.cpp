@@ -1,5 +1,6 @@
 #include "app/Menus.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,16 @@ const MenuEntry kEntries[] = {
 };
 static_assert(std::size(kEntries) == 28);
 
+// Keys of no menu item, in the same accelerator table.
+const win::Accelerator kNavigationKeys[] = {
+    {FCONTROL, VK_TAB, kKeyNextPage},
+    {FCONTROL | FSHIFT, VK_TAB, kKeyPreviousPage},
+    {FCONTROL, VK_NEXT, kKeyNextPage},
+    {FCONTROL, VK_PRIOR, kKeyPreviousPage},
+    {0, VK_F6, kKeyNextPart},
+    {FSHIFT, VK_F6, kKeyPreviousPart},
+};
+
 bool AddItem(HMENU menu, const MenuEntry& e) {
     if (std::string(e.caption) == "-") return AppendMenuW(menu, MF_SEPARATOR, 0, nullptr) != FALSE;
     std::string caption = e.caption;
@@ -100,6 +111,7 @@ bool Menus::Build() {
         if (!AddItem(current, e)) return false;
         if (e.key) keys.push_back({e.modifiers, e.key, e.command});
     }
+    keys.insert(keys.end(), std::begin(kNavigationKeys), std::end(kNavigationKeys));
 
     win::UniqueAccel accelerators = win::MakeAccelerators(keys);
     if (!accelerators) return false;

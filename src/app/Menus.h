@@ -1,7 +1,7 @@
 #pragma once
 // The main window's menus, built from one table of 28 entries: the bar with 文件 and 编辑, the
 // seven popup menus of the schema tree kept off the bar, and the accelerators of the six items
-// with a shortcut key.
+// with a shortcut key and of the navigation keys (NavigationKey), which have no item.
 #include <windows.h>
 
 #include <array>

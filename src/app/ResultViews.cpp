@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "app/CellText.h"
 #include "app/CopyText.h"
+#include "app/DataListSelection.h"
 #include "app/Layout.h"
 #include "app/ResultStore.h"
 #include "app/UiText.h"
@@ -45,6 +47,51 @@ void FreeGlobal(HGLOBAL h) {
     GlobalFree(h);
 }
 using UniqueGlobal = win::Unique<HGLOBAL, &FreeGlobal>;
+
+// UTF-16 text for the clipboard, converted piece by piece into one growing block of global
+// memory, so that a large copy is never held as a whole in a second form.
+class GlobalText {
+public:
+    bool Append(std::string_view utf8) {
+        const std::wstring wide = win::Widen(utf8);
+        if (!Reserve(size_ + wide.size() + 1)) return false;
+        auto* chars = static_cast<wchar_t*>(GlobalLock(memory_.Get()));
+        if (!chars) return false;
+        std::memcpy(chars + size_, wide.data(), wide.size() * sizeof(wchar_t));
+        size_ += wide.size();
+        chars[size_] = L'\0';
+        GlobalUnlock(memory_.Get());
+        return true;
+    }
+    // The block, ending with a NUL; the caller owns it.
+    UniqueGlobal Take() { return std::move(memory_); }
+
+private:
+    bool Reserve(std::size_t chars) {
+        if (chars <= capacity_) return true;
+        const std::size_t capacity = std::max(chars, capacity_ + capacity_ / 2);
+        const std::size_t bytes = capacity * sizeof(wchar_t);
+        if (!memory_) {
+            memory_.Reset(GlobalAlloc(GMEM_MOVEABLE, bytes));
+            if (!memory_) return false;
+        } else {
+            const HGLOBAL grown = GlobalReAlloc(memory_.Get(), bytes, GMEM_MOVEABLE);
+            if (!grown) return false;
+            memory_.Release();
+            memory_.Reset(grown);
+        }
+        capacity_ = capacity;
+        return true;
+    }
+
+    UniqueGlobal memory_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+std::string DroppedNotice(std::size_t lines) {
+    return text::kLogDroppedBefore + std::to_string(lines) + text::kLogDroppedAfter;
+}
 
 // Keeps the clipboard open for the scope.
 class OpenedClipboard {
@@ -88,6 +135,7 @@ bool ResultViews::Create(HWND parent, int tabsId, int resultBoxId, int dataListI
     constexpr DWORD kListStyle = WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_NOSORTHEADER;
     if (!dataList_.Create(parent, dataListId, {}, kListStyle, 0, listFont_.Get())) return false;
     dataList_.SetExtendedStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    if (!AttachRowSelection(dataList_.Hwnd(), selection_)) return false;
     ListView_SetTextColor(dataList_.Hwnd(), RGB(0, 0, 0));
     ListView_SetTextBkColor(dataList_.Hwnd(), RGB(255, 255, 255));
     ListView_SetBkColor(dataList_.Hwnd(), RGB(255, 255, 255));
@@ -143,38 +191,81 @@ void ResultViews::ShowPage(int page) {
     tabs_.SetCurrent(page);
 }
 
+HWND ResultViews::PageUnit() const {
+    return CurrentPage() == kDataPage ? dataList_.Hwnd() : resultBox_.Hwnd();
+}
+
+void ResultViews::StepPage(int step) {
+    if (!tabs_) return;
+    const int pages = tabs_.PageCount();
+    if (pages <= 0) return;
+    const HWND before = PageUnit();
+    const HWND focus = GetFocus();
+    const bool focusGoesAlong = focus && (focus == before || IsChild(before, focus));
+    ShowPage(((CurrentPage() + step) % pages + pages) % pages);
+    if (focusGoesAlong) SetFocus(PageUnit());
+}
+
 void ResultViews::AppendLine(const std::string& utf8) {
-    const std::string line = WithCrLf(utf8);
-    const std::size_t length = win::Widen(line).size();
+    AppendLines({utf8});
+}
 
-    // Make room first, so that the append below leaves the caret and the view at the end.
-    std::size_t lines = logLines_.size() + 1;
-    std::size_t chars = logChars_ + length + (logLines_.empty() ? 0 : 2);
-    std::size_t dropLines = 0, dropChars = 0;
-    while (dropLines < logLines_.size() && (lines > bounds_.lines || chars > bounds_.chars)) {
-        const std::size_t n = logLines_[dropLines] + 2;  // the line and the break after it
-        dropChars += n;
-        chars -= n;
-        --lines;
-        ++dropLines;
+void ResultViews::AppendLines(const std::vector<std::string>& added) {
+    if (added.empty()) return;
+    std::vector<std::string> lines;
+    std::vector<std::size_t> lengths;
+    lines.reserve(added.size());
+    lengths.reserve(added.size());
+    for (const std::string& line : added) {
+        lines.push_back(WithCrLf(line));
+        lengths.push_back(win::Widen(lines.back()).size());
     }
-    if (dropLines == logLines_.size() && dropLines > 0) {
-        resultBox_.SelectAll();
-        resultBox_.ReplaceSel({});
-        logLines_.clear();
+
+    // The oldest lines go first, kept and new alike, until the rest is within the bounds; the
+    // newest line stays whatever its length.
+    const std::size_t kept = logLines_.size();
+    std::size_t count = kept + lines.size();
+    std::size_t chars = logChars_;
+    for (std::size_t i = 0; i < lines.size(); ++i) chars += lengths[i] + (kept + i > 0 ? 2 : 0);
+    std::size_t drop = 0;       // of all the lines, kept ones first
+    std::size_t dropChars = 0;  // of the kept ones, each with the break after it
+    while (count > 1 && (count > bounds_.lines || chars > bounds_.chars)) {
+        const std::size_t length = drop < kept ? logLines_[drop] : lengths[drop - kept];
+        if (drop < kept) dropChars += length + 2;
+        chars -= length + 2;
+        --count;
+        ++drop;
+    }
+
+    std::string appended;
+    if (drop > 0) {
+        droppedLines_ += drop;
+        const std::string notice = DroppedNotice(droppedLines_);
+        if (drop < kept) {
+            // The notice and the dropped lines give way to the new notice in one replacement.
+            resultBox_.Select(0, static_cast<int>(noticeChars_ + dropChars));
+            resultBox_.ReplaceSel(notice + "\r\n");
+        } else {
+            resultBox_.SelectAll();
+            resultBox_.ReplaceSel({});
+            appended = notice + "\r\n";
+        }
+        noticeChars_ = win::Widen(notice).size() + 2;
+        const std::size_t gone = std::min(drop, kept);
+        logLines_.erase(logLines_.begin(), logLines_.begin() + static_cast<std::ptrdiff_t>(gone));
         logChars_ = 0;
-    } else if (dropLines > 0) {
-        resultBox_.Select(0, static_cast<int>(dropChars));
-        resultBox_.ReplaceSel({});
-        logLines_.erase(logLines_.begin(),
-                        logLines_.begin() + static_cast<std::ptrdiff_t>(dropLines));
-        logChars_ -= dropChars;
+        for (std::size_t i = 0; i < logLines_.size(); ++i)
+            logChars_ += logLines_[i] + (i > 0 ? 2 : 0);
     }
-
-    const bool first = logLines_.empty();
-    resultBox_.Append(first ? line : "\r\n" + line);
-    logLines_.push_back(length);
-    logChars_ += length + (first ? 0 : 2);
+    const std::size_t firstNew = drop > kept ? drop - kept : 0;
+    for (std::size_t i = firstNew; i < lines.size(); ++i) {
+        const bool first = logLines_.empty();
+        if (!first) appended += "\r\n";
+        appended += lines[i];
+        logLines_.push_back(lengths[i]);
+        logChars_ += lengths[i] + (first ? 0 : 2);
+    }
+    resultBox_.Append(appended);
 }
 
 void ResultViews::ShowStore(const ResultStore* store) {
@@ -217,15 +308,14 @@ void ResultViews::FitColumns() {
     const int padding = Scale(kColumnPadding, dpi_);
     const int least = Scale(kMinColumnWidth, dpi_), most = Scale(kMaxColumnWidth, dpi_);
     auto measure = [&](const std::string& text) {
-        std::wstring wide = win::Widen(text);
-        if (wide.size() > kMeasuredChars) wide.resize(kMeasuredChars);
+        const std::wstring wide = win::Widen(text);
         return static_cast<int>(
             SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(wide.c_str())));
     };
     for (std::size_t col = 0; col < shownColumns_; ++col) {
-        int width = measure(store_->Columns()[col]);
+        int width = measure(OneLinePrefix(store_->Columns()[col], kMeasuredChars));
         for (std::size_t row = 0; row < rows && width < most; ++row)
-            width = std::max(width, measure(store_->CellText(row, col)));
+            width = std::max(width, measure(ShownCellText(*store_, row, col, kMeasuredChars)));
         dataList_.SetColumnWidth(static_cast<int>(col), std::clamp(width + padding, least, most));
     }
     fittedRows_ = rows;
@@ -233,6 +323,11 @@ void ResultViews::FitColumns() {
 
 void ResultViews::OnGetDispInfo(NMLVDISPINFOW& info) const {
     LVITEMW& item = info.item;
+    if ((item.mask & LVIF_STATE) && (item.stateMask & LVIS_SELECTED)) {
+        item.state &= ~static_cast<UINT>(LVIS_SELECTED);
+        if (item.iItem >= 0 && selection_.Contains(static_cast<std::size_t>(item.iItem)))
+            item.state |= LVIS_SELECTED;
+    }
     if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
     item.pszText[0] = L'\0';
     if (!store_ || item.iItem < 0 || item.iSubItem < 0) return;
@@ -241,8 +336,10 @@ void ResultViews::OnGetDispInfo(NMLVDISPINFOW& info) const {
     // A store reset while the list still shows the old count answers nothing for the rows it
     // no longer has.
     if (row >= store_->RowCount() || col >= store_->ColumnCount()) return;
-    const std::wstring text = win::Widen(store_->CellText(row, col));
-    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(item.cchTextMax - 1));
+    // Only what the list's buffer holds is converted, however long the cell.
+    const auto room = static_cast<std::size_t>(item.cchTextMax - 1);
+    const std::wstring text = win::Widen(ShownCellText(*store_, row, col, room));
+    const std::size_t n = std::min(text.size(), room);
     std::memcpy(item.pszText, text.data(), n * sizeof(wchar_t));
     item.pszText[n] = L'\0';
 }
@@ -295,25 +392,20 @@ HBRUSH ResultViews::OnCtlColor(HDC dc, HWND control) {
 
 bool ResultViews::CopySelection() {
     if (!store_ || !dataList_) return false;
-    const HWND list = dataList_.Hwnd();
-    std::vector<std::size_t> rows;
-    for (int i = ListView_GetNextItem(list, -1, LVNI_SELECTED); i >= 0;
-         i = ListView_GetNextItem(list, i, LVNI_SELECTED)) {
-        if (static_cast<std::size_t>(i) < store_->RowCount())
-            rows.push_back(static_cast<std::size_t>(i));
-    }
-    if (rows.empty()) return false;
+    const std::optional<std::size_t> first = selection_.FirstFrom(0);
+    if (!first || *first >= store_->RowCount()) return false;
 
-    const std::wstring text = win::Widen(BuildCopyText(*store_, rows));
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    UniqueGlobal memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
+    // The text goes from the store into the clipboard's memory a piece at a time, walking the
+    // selected ranges, never the list's rows.
+    GlobalText text;
+    bool written = true;
+    StreamCopyText(*store_, selection_.Ranges(),
+                   [&](std::string_view piece) { written = written && text.Append(piece); });
+    if (!written) return false;
+    UniqueGlobal memory = text.Take();
     if (!memory) return false;
-    void* target = GlobalLock(memory.Get());
-    if (!target) return false;
-    std::memcpy(target, text.c_str(), bytes);
-    GlobalUnlock(memory.Get());
 
-    OpenedClipboard clipboard(list);
+    OpenedClipboard clipboard(dataList_.Hwnd());
     if (!clipboard || !EmptyClipboard()) return false;
     if (!SetClipboardData(CF_UNICODETEXT, memory.Get())) return false;
     memory.Release();  // the clipboard owns it now

@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <vector>
 
+#include "app/RowSelection.h"
 #include "app/win/Controls.h"
 #include "app/win/Handles.h"
 
@@ -19,7 +21,8 @@ namespace app {
 class ResultStore;
 
 // How much the log keeps: at most this many lines and UTF-16 characters, the oldest lines going
-// first. The newest line always stays, however long.
+// first. The newest line always stays, however long. Once lines have gone, a first line above
+// the kept ones says how many (it is not counted in the bounds).
 struct LogBounds {
     std::size_t lines = 2000;
     std::size_t chars = std::size_t{1} << 20;
@@ -46,10 +49,17 @@ public:
     // A change by the program; hides the other page's units and shows this page's.
     void ShowPage(int page);
     int CurrentPage() const { return tabs_.Current(); }
+    // The next page (step 1) or the previous one (step -1), round; the keyboard's way to the
+    // pages. The focus goes along when it was in the unit of the page that goes.
+    void StepPage(int step);
+    // The unit of the page on show, where the keyboard goes to reach the page.
+    HWND PageUnit() const;
 
     // Adds a line at the end of the log (line breaks inside it are kept) with the caret and the
     // view following it; drops the oldest lines beyond the bounds.
     void AppendLine(const std::string& utf8);
+    // The same for many lines in one update of the log.
+    void AppendLines(const std::vector<std::string>& lines);
     std::string LogText() const { return resultBox_.Text(); }
 
     // Shows this store's columns and rows (null: nothing). The list never copies cell texts: it
@@ -71,6 +81,8 @@ public:
     // text (what Ctrl+C does in the list). False when nothing is selected or the clipboard
     // could not be written.
     bool CopySelection();
+    // The data list's selected rows, kept as ranges.
+    const RowSelection& Selection() const { return selection_; }
 
     HWND Tabs() const { return tabs_.Hwnd(); }
     HWND ResultBox() const { return resultBox_.Hwnd(); }
@@ -92,12 +104,15 @@ private:
     win::ControlColours colours_;
 
     const ResultStore* store_ = nullptr;
+    RowSelection selection_;  // the data list's; the list asks it for each row's state
     std::size_t shownColumns_ = 0;
     std::size_t fittedRows_ = 0;  // rows the column widths were fitted to
 
     LogBounds bounds_;
     std::deque<std::size_t> logLines_;  // UTF-16 length of each log line, oldest first
-    std::size_t logChars_ = 0;          // UTF-16 length of the log, separators included
+    std::size_t logChars_ = 0;          // UTF-16 length of those lines, separators included
+    std::size_t droppedLines_ = 0;      // lines dropped so far, told in the first line
+    std::size_t noticeChars_ = 0;       // UTF-16 length of that first line and its break
 
     std::wstring tip_;  // the tab tip being shown; the tooltip reads it after OnNotify returns
 };

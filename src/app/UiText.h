@@ -77,5 +77,8 @@ inline constexpr const char* kLastDbFailed = "无法重新打开上次使用的�
 inline constexpr const char* kListFailed = "无法读取数据库内容：";
 // Once per statement run that takes long enough for the window to look at its messages.
 inline constexpr const char* kRunning = "正在执行…（按 Esc 取消）";
+// The log's first line once it has dropped its oldest lines: the count goes between the two.
+inline constexpr const char* kLogDroppedBefore = "（已省略前面的 ";
+inline constexpr const char* kLogDroppedAfter = " 行）";
 
 }  // namespace text

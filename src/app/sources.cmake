@@ -1,7 +1,9 @@
 # Main window shell. Portable files go to core (tested natively), Win32 files to ui.
 list(APPEND DORVEL_CORE_SOURCES
     src/app/TreeIcons.cpp
+    src/app/CellText.cpp
     src/app/CopyText.cpp
+    src/app/RowSelection.cpp
     src/app/ShadowFade.cpp
     src/app/ResultStore.cpp
     src/app/Session.cpp
@@ -22,6 +24,7 @@ list(APPEND DORVEL_UI_SOURCES
     src/app/WindowShadow.cpp
     src/app/SchemaTree.cpp
     src/app/ResultViews.cpp
+    src/app/DataListSelection.cpp
 )
 # The program's resources hold Chinese text in UTF-8.
 if(WIN32)

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <bitset>
 #include <memory>
 #include <utility>
 
@@ -60,14 +61,41 @@ bool IsJudged(WPARAM ch) {
 
 struct KeyReleasedState {
     KeyReleasedFn handler;
+    // The keys whose press this edit has seen and whose release is still to come. A release
+    // without its press belongs to a press elsewhere: the Enter that closed a message box, say,
+    // whose release reaches the edit that has the focus again.
+    std::bitset<256> pressed;
 };
+
+// A press reaches the edit itself, or only as the dialog manager's question about it: for Enter,
+// Esc and Tab, IsDialogMessageW asks WM_GETDLGCODE with the message and keeps the key-down.
+void NotePress(KeyReleasedState& state, UINT msg, WPARAM wp, LPARAM lp) {
+    WPARAM vk = 0;
+    if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) {
+        vk = wp;
+    } else if (msg == WM_GETDLGCODE && lp) {
+        const auto& asked = *reinterpret_cast<const MSG*>(lp);
+        if (asked.message != WM_KEYDOWN && asked.message != WM_SYSKEYDOWN) return;
+        vk = asked.wParam;
+    } else {
+        return;
+    }
+    if (vk < state.pressed.size()) state.pressed.set(vk);
+}
 
 LRESULT CALLBACK KeyReleasedProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
                                  DWORD_PTR ref) {
     auto* state = reinterpret_cast<KeyReleasedState*>(ref);
+    NotePress(*state, msg, wp, lp);
     switch (msg) {
+        case WM_KILLFOCUS:
+            // What is released elsewhere never comes back here.
+            state->pressed.reset();
+            break;
         case WM_KEYUP:
         case WM_SYSKEYUP: {
+            if (wp >= state->pressed.size() || !state->pressed.test(wp)) break;
+            state->pressed.reset(wp);
             if (!state->handler) break;
             // The handler may close the dialog and so destroy this edit and the state with it.
             const KeyReleasedFn handler = state->handler;

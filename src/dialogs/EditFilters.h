@@ -12,8 +12,10 @@ namespace dialogs {
 // Modifier bits of a key-released handler.
 inline constexpr unsigned kModCtrl = 1, kModShift = 2, kModAlt = 4;
 
-// Receives (virtual-key code, modifier bits) on every key release in the edit; false keeps the
-// release from the edit. The handler may close the dialog that holds the edit.
+// Receives (virtual-key code, modifier bits) on every key release in the edit whose press the
+// edit saw too (itself or through the dialog manager); false keeps the release from the edit. A
+// release without its press, such as the Enter that dismissed a message box, is not handled. The
+// handler may close the dialog that holds the edit.
 using KeyReleasedFn = std::function<bool(unsigned vk, unsigned modifiers)>;
 bool AttachKeyReleased(HWND edit, KeyReleasedFn handler);
 

@@ -355,6 +355,40 @@ TEST_F(ConnectDialogTest, FailureIsToldAndTheDialogStaysWithTheName) {
     EXPECT_EQ(dlg_.NameBox().Text(), "x:\\no\\such.db");
 }
 
+// The Enter that dismisses the failure's message box goes down in the box and comes up over the
+// name box, which has the focus again. That release alone must not connect again, which would show
+// the box again, and so on for ever.
+TEST_F(UiTest, ConnectDialogActsOnlyOnAnEnterPressedInTheNameBox) {
+    struct DismissedByEnter : RecordingErrorSink {
+        HWND nameBox = nullptr;
+        void Show(const std::string& title, const std::string& text) override {
+            RecordingErrorSink::Show(title, text);
+            if (shown.size() <= 3) {  // bounded, so that the loop ends if it comes back
+                PostMessageW(nameBox, WM_KEYUP, VK_RETURN, KeyLParam(VK_RETURN, true, false));
+            }
+        }
+    } errors;
+    int attempts = 0;
+    dialogs::ConnectDialog dlg(errors, [&](const std::string&) -> data::Result<std::string> {
+        ++attempts;
+        return std::unexpected(data::Error{26, "file is not a database"});
+    });
+    ASSERT_TRUE(dlg.Create(owner_.Hwnd()));
+    errors.nameBox = dlg.NameBox().Hwnd();
+    dlg.NameBox().SetText("notes.txt");
+    PressKey(errors.nameBox, VK_RETURN);
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(errors.shown.size(), 1u);
+
+    // A release with no press before it does nothing; a press in the box connects again.
+    PostMessageW(errors.nameBox, WM_KEYUP, VK_RETURN, KeyLParam(VK_RETURN, true, false));
+    Pump();
+    EXPECT_EQ(attempts, 1);
+    PressKey(errors.nameBox, VK_RETURN);
+    EXPECT_EQ(attempts, 2);
+    EXPECT_TRUE(dlg.Exists());
+}
+
 TEST_F(ConnectDialogTest, EmptyNameIsRefusedBeforeConnecting) {
     ASSERT_TRUE(dlg_.Create(owner_.Hwnd()));
     for (const char* name : {"", "   "}) {

@@ -379,6 +379,50 @@ TEST_F(MainWindowTest, ShortcutsActWhileTypingInTheSqlBoxOnceEnabled) {
                                                app::kCmdRollback, app::kCmdCommit}));
 }
 
+// Tab stays in the SQL box, which takes tabs; these keys reach the result pages from anywhere in
+// the window, so rows can be copied without a mouse.
+TEST_F(MainWindowTest, CtrlTabAndCtrlPageKeysSwitchPagesAndF6GoesRoundTheParts) {
+    MainWindow& w = Open();
+    app::ResultViews& results = w.Results();
+    const HWND tree = w.Tree().Hwnd(), sql = w.SqlBox().Hwnd();
+    const HWND box = results.ResultBox(), list = results.DataList();
+    SetFocus(sql);
+    ASSERT_EQ(results.CurrentPage(), 0);
+    PressKey(sql, VK_TAB, MOD_CONTROL);
+    EXPECT_EQ(results.CurrentPage(), 1);
+    EXPECT_TRUE(IsWindowVisible(list));
+    EXPECT_EQ(GetFocus(), sql);  // the focus stays where it was
+    PressKey(sql, VK_NEXT, MOD_CONTROL);  // round to the first page
+    EXPECT_EQ(results.CurrentPage(), 0);
+    PressKey(sql, VK_PRIOR, MOD_CONTROL);
+    EXPECT_EQ(results.CurrentPage(), 1);
+    SetFocus(tree);
+    PressKey(tree, VK_TAB, MOD_CONTROL | MOD_SHIFT);
+    EXPECT_EQ(results.CurrentPage(), 0);
+    EXPECT_EQ(w.SqlBox().Text(), "");  // no tab went into the SQL box
+
+    struct Step {
+        UINT modifiers;
+        HWND to;
+    };
+    const Step round[] = {{0, sql}, {0, box}, {0, tree}, {MOD_SHIFT, box}, {MOD_SHIFT, sql}};
+    for (const Step& step : round) {
+        PressKey(GetFocus(), VK_F6, step.modifiers);
+        EXPECT_EQ(GetFocus(), step.to);
+    }
+    // The focus in the page that goes moves to the page that comes, and F6 goes on from there.
+    PressKey(sql, VK_F6);
+    ASSERT_EQ(GetFocus(), box);
+    PressKey(box, VK_NEXT, MOD_CONTROL);
+    EXPECT_EQ(results.CurrentPage(), 1);
+    EXPECT_EQ(GetFocus(), list);
+    PressKey(list, VK_F6);
+    EXPECT_EQ(GetFocus(), tree);
+    PressKey(tree, VK_F6, MOD_SHIFT);
+    EXPECT_EQ(GetFocus(), list);
+    EXPECT_TRUE(commands_.empty());  // none of them is a menu command
+}
+
 TEST_F(MainWindowTest, ExitAndCtrlQCloseWithoutAQuestion) {
     MainWindow& w = Open();
     PressKey(w.SqlBox().Hwnd(), 'Q', MOD_CONTROL);

@@ -171,18 +171,18 @@ TEST_F(ResultViewsTest, LogAddsLinesAtTheEndWithTheCaretFollowing) {
     EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthW(views_.ResultBox())));
 }
 
-TEST_F(ResultViewsTest, DefaultLogBoundKeepsTheNewestLines) {
+TEST_F(ResultViewsTest, DefaultLogBoundKeepsTheNewestLinesAndSaysHowManyWent) {
     const std::size_t bound = app::LogBounds{}.lines;
     for (std::size_t i = 0; i < bound + 3; ++i) views_.AppendLine("行 " + std::to_string(i));
     const std::string log = views_.LogText();
-    EXPECT_EQ(log.rfind("行 3\r\n", 0), 0u) << log.substr(0, 40);
+    EXPECT_EQ(log.rfind("（已省略前面的 3 行）\r\n行 3\r\n", 0), 0u) << log.substr(0, 60);
     const std::string last = "行 " + std::to_string(bound + 2);
     ASSERT_GE(log.size(), last.size());
     EXPECT_EQ(log.substr(log.size() - last.size()), last);
     std::size_t breaks = 0;
     for (std::size_t p = log.find("\r\n"); p != std::string::npos; p = log.find("\r\n", p + 2))
         ++breaks;
-    EXPECT_EQ(breaks + 1, bound);
+    EXPECT_EQ(breaks, bound);  // the kept lines and the notice above them
 }
 
 // A second set of views with small bounds, so the character bound is reached cheaply.
@@ -194,13 +194,32 @@ TEST_F(ResultViewsTest, LogDropsOldLinesByCharactersButAlwaysKeepsTheNewest) {
     small.AppendLine("中文中文");  // 12 + 2 + 4 = 18
     EXPECT_EQ(small.LogText(), "aaaa\r\nbbbbbb\r\n中文中文");
     small.AppendLine("dd");  // 22 > 20: "aaaa" goes
-    EXPECT_EQ(small.LogText(), "bbbbbb\r\n中文中文\r\ndd");
+    EXPECT_EQ(small.LogText(), "（已省略前面的 1 行）\r\nbbbbbb\r\n中文中文\r\ndd");
     small.AppendLine(std::string(30, 'e'));  // longer than the bound: only it stays
-    EXPECT_EQ(small.LogText(), std::string(30, 'e'));
+    EXPECT_EQ(small.LogText(), "（已省略前面的 4 行）\r\n" + std::string(30, 'e'));
     small.AppendLine("f");  // 30 + 2 + 1 > 20: the long line goes
-    EXPECT_EQ(small.LogText(), "f");
+    EXPECT_EQ(small.LogText(), "（已省略前面的 5 行）\r\nf");
     for (const char* line : {"1", "2", "3", "4", "5", "6"}) small.AppendLine(line);
-    EXPECT_EQ(small.LogText(), "2\r\n3\r\n4\r\n5\r\n6");  // five lines at most
+    // five lines at most
+    EXPECT_EQ(small.LogText(), "（已省略前面的 7 行）\r\n2\r\n3\r\n4\r\n5\r\n6");
+}
+
+// Many lines in one call: the same bounds and notice as line by line, with the caret at the end.
+TEST_F(ResultViewsTest, AppendLinesAddsABatchWithinTheBounds) {
+    ResultViews small(app::LogBounds{4, 1000});
+    ASSERT_TRUE(small.Create(host_.Hwnd(), 300, 301, 302, 96));
+    small.AppendLines({"a", "b\nc"});
+    EXPECT_EQ(small.LogText(), "a\r\nb\r\nc");
+    small.AppendLines({"d", "e", "f"});  // "a" goes; "b\nc" is one line
+    EXPECT_EQ(small.LogText(), "（已省略前面的 1 行）\r\nb\r\nc\r\nd\r\ne\r\nf");
+    std::vector<std::string> many;
+    for (int i = 0; i < 10; ++i) many.push_back(std::to_string(i));
+    small.AppendLines(many);  // every kept line and the first six new ones go
+    EXPECT_EQ(small.LogText(), "（已省略前面的 11 行）\r\n6\r\n7\r\n8\r\n9");
+    DWORD start = 0, end = 0;
+    SendMessageW(small.ResultBox(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthW(small.ResultBox())));
 }
 
 TEST_F(ResultViewsTest, DataListAnswersEveryCellFromTheStore) {
@@ -237,6 +256,159 @@ TEST_F(ResultViewsTest, DataListAnswersEveryCellFromTheStore) {
     views_.ClearData();
     EXPECT_EQ(Header_GetItemCount(ListView_GetHeader(list)), 0);
     EXPECT_EQ(ListView_GetItemCount(list), 0);
+}
+
+// A cell of megabytes (JSON, base64) is shown by its start: the list gets no more than its
+// buffer holds, cut between characters, on one line, and its column is fitted from that start.
+TEST_F(ResultViewsTest, ACellShowsItsStartOnOneLineHoweverLongItIs) {
+    views_.ShowPage(1);
+    const std::string emoji = "\xF0\x9F\x98\x80";  // two UTF-16 units
+    std::string big = "x\ty\r\nz";                  // six units once on one line
+    while (big.size() < (std::size_t{4} << 20)) big += emoji;
+    store_.Reset({"json", "n"});
+    store_.Append(CellKind::kText, big);
+    store_.Append(CellKind::kInteger, "1");
+    store_.Append(CellKind::kText, std::string("a\0b", 3));
+    store_.Append(CellKind::kInteger, "2");
+
+    struct Handed {
+        int cchTextMax;
+        std::wstring text;
+    };
+    std::vector<Handed> handed;
+    host_.onNotify = [&](const NMHDR& nm, bool& handled) {
+        const LRESULT result = views_.OnNotify(nm, handled);
+        const auto& info = reinterpret_cast<const NMLVDISPINFOW&>(nm);
+        if (nm.code == LVN_GETDISPINFOW && (info.item.mask & LVIF_TEXT) && info.item.iItem == 0 &&
+            info.item.iSubItem == 0)
+            handed.push_back({info.item.cchTextMax, info.item.pszText});
+        return result;
+    };
+    views_.ShowStore(&store_);
+    const HWND list = views_.DataList();
+    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(ListView_GetColumnWidth(list, 0), 400);  // fitted, up to the cap
+
+    ASSERT_FALSE(handed.empty());  // painted
+    for (const Handed& h : handed) {
+        ASSERT_GT(h.cchTextMax, 6);
+        EXPECT_LT(h.text.size(), static_cast<std::size_t>(h.cchTextMax));
+        EXPECT_EQ(h.text.substr(0, 6), L"x y  z");
+        // Whole characters only: the text never ends in half a surrogate pair.
+        ASSERT_FALSE(h.text.empty());
+        EXPECT_FALSE(h.text.back() >= 0xD800 && h.text.back() <= 0xDBFF);
+    }
+    // 511 units of room hold the six and 252 pairs; a cut by units would split the 253rd.
+    std::string shown = "x y  z";
+    for (int i = 0; i < 252; ++i) shown += emoji;
+    EXPECT_EQ(CellShown(0, 0), shown);
+    EXPECT_EQ(CellShown(1, 0), "a\xE2\x90\x80" "b");  // a NUL shows as a mark, not as the end
+}
+
+// Selecting all of a big result is one range: Shift+End from the first row and Ctrl+A never
+// visit the rows one by one, and Ctrl+C copies them from the store, range by range.
+TEST_F(ResultViewsTest, SelectingAndCopyingAMillionRows) {
+    views_.ShowPage(1);
+    constexpr int kRows = 1'000'000;
+    store_.Reset({"id", "名"});
+    for (int i = 1; i <= kRows; ++i) {
+        store_.Append(CellKind::kInteger, std::to_string(i));
+        store_.Append(CellKind::kText, "r");
+    }
+    views_.ShowStore(&store_);
+    const HWND list = views_.DataList();
+    SetFocus(list);
+    Click(list, RowPoint(0));
+    PressKey(list, VK_END, MOD_SHIFT);
+    EXPECT_EQ(ListView_GetSelectedCount(list), static_cast<UINT>(kRows));
+    EXPECT_TRUE(ListView_GetItemState(list, kRows - 1, LVIS_SELECTED) & LVIS_SELECTED);
+    EXPECT_TRUE(ListView_GetItemState(list, kRows - 1, LVIS_FOCUSED) & LVIS_FOCUSED);
+    EXPECT_GT(ListView_GetTopIndex(list), kRows - 100);  // the end is on show
+
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    PressKey(list, 'C', MOD_CONTROL);
+    const std::string text = ClipboardText();
+    EXPECT_EQ(text.rfind("id\t名\r\n1\tr\r\n2\tr\r\n", 0), 0u) << text.substr(0, 30);
+    const std::string last = "1000000\tr\r\n";
+    ASSERT_GE(text.size(), last.size());
+    EXPECT_EQ(text.substr(text.size() - last.size()), last);
+    std::size_t lines = 0;
+    for (std::size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", p + 2))
+        ++lines;
+    EXPECT_EQ(lines, static_cast<std::size_t>(kRows) + 1);
+
+    // A plain key ends the big selection; Ctrl+A makes it again.
+    PressKey(list, VK_HOME);
+    EXPECT_EQ(ListView_GetSelectedCount(list), 1u);
+    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), 0);
+    PressKey(list, 'A', MOD_CONTROL);
+    EXPECT_EQ(ListView_GetSelectedCount(list), static_cast<UINT>(kRows));
+    EXPECT_EQ(views_.Selection().Ranges().size(), 1u);
+}
+
+// The selecting keys and clicks of a list view, on the rows kept as ranges.
+TEST_F(ResultViewsTest, KeysAndClicksSelectAsInAListView) {
+    views_.ShowPage(1);
+    FillStore(50);
+    views_.ShowStore(&store_);
+    const HWND list = views_.DataList();
+    SetFocus(list);
+    auto selected = [&] {
+        std::vector<int> rows;
+        for (int i = ListView_GetNextItem(list, -1, LVNI_SELECTED); i >= 0;
+             i = ListView_GetNextItem(list, i, LVNI_SELECTED))
+            rows.push_back(i);
+        return rows;
+    };
+    Click(list, RowPoint(2));
+    EXPECT_EQ(selected(), std::vector<int>{2});
+    PressKey(list, VK_DOWN);
+    EXPECT_EQ(selected(), std::vector<int>{3});
+    PressKey(list, VK_DOWN, MOD_SHIFT);
+    PressKey(list, VK_DOWN, MOD_SHIFT);
+    EXPECT_EQ(selected(), (std::vector<int>{3, 4, 5}));
+    PressKey(list, VK_UP, MOD_SHIFT);
+    EXPECT_EQ(selected(), (std::vector<int>{3, 4}));
+    PressKey(list, VK_DOWN, MOD_CONTROL);  // the focus alone moves
+    PressKey(list, VK_DOWN, MOD_CONTROL);
+    EXPECT_EQ(selected(), (std::vector<int>{3, 4}));
+    PressKey(list, VK_SPACE, MOD_CONTROL);  // and Ctrl+Space adds its row
+    EXPECT_EQ(selected(), (std::vector<int>{3, 4, 6}));
+
+    // Shift+click from the anchor, which Ctrl+Space moved to row 6.
+    const POINT first = RowPoint(0);
+    PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(first.x, first.y));
+    PostMessageW(list, WM_LBUTTONUP, MK_SHIFT, MAKELPARAM(first.x, first.y));
+    Pump();
+    EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(ListView_GetItemState(list, 0, LVIS_FOCUSED) & LVIS_FOCUSED);
+    // The list draws what the ranges say: selected rows highlighted across the whole row.
+    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    auto colourAt = [&](int row, bool right) {
+        RECT rc{};
+        ListView_GetItemRect(list, row, &rc, LVIR_BOUNDS);
+        const HDC dc = GetDC(list);
+        const COLORREF c = GetPixel(dc, right ? rc.right - 5 : rc.left + 3, (rc.top + rc.bottom) / 2);
+        ReleaseDC(list, dc);
+        return c;
+    };
+    EXPECT_NE(colourAt(6, false), colourAt(7, false));
+    EXPECT_EQ(colourAt(6, true), colourAt(6, false));
+    EXPECT_EQ(colourAt(7, true), colourAt(7, false));
+    PressKey(list, VK_HOME);
+    EXPECT_EQ(selected(), std::vector<int>{0});
+
+    // The program's own changes go through the same ranges.
+    ListView_SetItemState(list, -1, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(ListView_GetSelectedCount(list), 50u);
+    ListView_SetItemState(list, 10, 0, LVIS_SELECTED);
+    EXPECT_EQ(ListView_GetSelectedCount(list), 49u);
+    EXPECT_FALSE(ListView_GetItemState(list, 10, LVIS_SELECTED) & LVIS_SELECTED);
+    views_.ClearData();
+    EXPECT_EQ(ListView_GetSelectedCount(list), 0u);
 }
 
 TEST_F(ResultViewsTest, RowsGrewKeepsTheScrollPositionAndSelection) {

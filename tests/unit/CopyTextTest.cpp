@@ -41,4 +41,42 @@ TEST(CopyText, NoRowsGivesTheCaptionsAlone) {
     EXPECT_EQ(app::BuildCopyText(store, {}), "id\t姓名\t备 注\r\n");
 }
 
+// A NUL would end the clipboard text for every program that reads it: the paste would stop
+// there and lose the later rows.
+TEST(CopyText, ANulInsideACellIsCopiedAsAVisibleMark) {
+    app::ResultStore store;
+    store.Reset({"a", "b"});
+    store.Append(CellKind::kText, std::string("x\0y", 3));
+    store.Append(CellKind::kInteger, "1");
+    store.Append(CellKind::kText, "later");
+    store.Append(CellKind::kInteger, "2");
+    const std::string text = app::BuildCopyText(store, {0, 1});
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+    EXPECT_EQ(text, "a\tb\r\nx\xE2\x90\x80y\t1\r\nlater\t2\r\n");
+}
+
+TEST(CopyText, StreamingTheRangesGivesTheSameTextInWholeLines) {
+    app::ResultStore store;
+    store.Reset({"n", "t"});
+    for (int i = 0; i < 1000; ++i) {
+        store.Append(CellKind::kInteger, std::to_string(i));
+        store.Append(CellKind::kText, i % 7 ? "文本" : "a\tb");
+    }
+    std::vector<std::size_t> rows;
+    for (std::size_t r = 3; r < 10; ++r) rows.push_back(r);
+    for (std::size_t r = 500; r < 1000; ++r) rows.push_back(r);
+    std::string streamed;
+    std::size_t pieces = 0;
+    app::StreamCopyText(
+        store, {{3, 10}, {500, 1200}},
+        [&](std::string_view piece) {
+            EXPECT_EQ(piece.substr(piece.size() - 2), "\r\n");
+            streamed += piece;
+            ++pieces;
+        },
+        256);
+    EXPECT_EQ(streamed, app::BuildCopyText(store, rows));  // rows past the store left out
+    EXPECT_GT(pieces, 10u);
+}
+
 }  // namespace
