@@ -144,20 +144,38 @@ void ResultViews::ShowPage(int page) {
 }
 
 void ResultViews::AppendLine(const std::string& utf8) {
-    const std::string line = WithCrLf(utf8);
-    const std::size_t length = win::Widen(line).size();
+    AppendLines(std::span<const std::string>(&utf8, 1));
+}
 
-    // Make room first, so that the append below leaves the caret and the view at the end.
-    std::size_t lines = logLines_.size() + 1;
-    std::size_t chars = logChars_ + length + (logLines_.empty() ? 0 : 2);
-    std::size_t dropLines = 0, dropChars = 0;
-    while (dropLines < logLines_.size() && (lines > bounds_.lines || chars > bounds_.chars)) {
-        const std::size_t n = logLines_[dropLines] + 2;  // the line and the break after it
-        dropChars += n;
+void ResultViews::AppendLines(std::span<const std::string> utf8Lines) {
+    if (utf8Lines.empty()) return;
+    std::vector<std::string> added;
+    std::vector<std::size_t> lengths;  // UTF-16
+    added.reserve(utf8Lines.size());
+    lengths.reserve(utf8Lines.size());
+    std::size_t addedChars = 0;
+    for (const std::string& line : utf8Lines) {
+        added.push_back(WithCrLf(line));
+        lengths.push_back(win::Widen(added.back()).size());
+        addedChars += lengths.back() + 2;  // the line and the break before it
+    }
+
+    // The oldest lines go first, the log's own, then the added ones; the newest line stays.
+    std::size_t lines = logLines_.size() + added.size();
+    std::size_t chars = logChars_ + addedChars - (logLines_.empty() ? 2 : 0);
+    std::size_t dropLines = 0, dropChars = 0, skipped = 0;
+    while (lines > 1 && (lines > bounds_.lines || chars > bounds_.chars)) {
+        std::size_t n = 0;
+        if (dropLines < logLines_.size()) {
+            n = logLines_[dropLines++] + 2;  // the line and the break after it
+            dropChars += n;
+        } else {
+            n = lengths[skipped++] + 2;
+        }
         chars -= n;
         --lines;
-        ++dropLines;
     }
+    // Made room first, so that the append below leaves the caret and the view at the end.
     if (dropLines == logLines_.size() && dropLines > 0) {
         resultBox_.SelectAll();
         resultBox_.ReplaceSel({});
@@ -171,10 +189,24 @@ void ResultViews::AppendLine(const std::string& utf8) {
         logChars_ -= dropChars;
     }
 
-    const bool first = logLines_.empty();
-    resultBox_.Append(first ? line : "\r\n" + line);
-    logLines_.push_back(length);
-    logChars_ += length + (first ? 0 : 2);
+    std::string text;
+    for (std::size_t i = skipped; i < added.size(); ++i) {
+        const bool first = logLines_.empty();
+        if (!first) text += "\r\n";
+        text += added[i];
+        logLines_.push_back(lengths[i]);
+        logChars_ += lengths[i] + (first ? 0 : 2);
+    }
+    resultBox_.Append(text);
+}
+
+void ResultViews::RemoveLastLine() {
+    if (logLines_.empty()) return;
+    const std::size_t length = logLines_.back() + (logLines_.size() > 1 ? 2 : 0);
+    resultBox_.Select(static_cast<int>(logChars_ - length), static_cast<int>(logChars_));
+    resultBox_.ReplaceSel({});
+    logLines_.pop_back();
+    logChars_ -= length;
 }
 
 void ResultViews::ShowStore(const ResultStore* store) {
