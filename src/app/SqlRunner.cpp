@@ -97,8 +97,10 @@ private:
     // gives up after the busy timeout counted from the first call of this wait.
     bool WaitForLock(int count) {
         if (count == 0) waitStart_ = Clock::now();
-        if (Clock::now() - waitStart_ >= options_.busyTimeout) return false;
-        if (!lockNoted_) {
+        const Clock::duration waited = Clock::now() - waitStart_;
+        if (waited >= options_.busyTimeout) return false;
+        // A lock that goes within a tick is not worth a line.
+        if (!lockNoted_ && waited >= options_.progressPeriod) {
             lockNoted_ = true;
             Guard([&] { lines_.push_back(text::kDatabaseLocked); });
         }
