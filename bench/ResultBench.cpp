@@ -109,15 +109,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::printf("creating %ld rows x 5 columns in %s ...\n", rowCount, path.c_str());
-    const app::Outcome made = session.Run(
+    app::ResultStore none;
+    const app::RunReport made = app::RunSql(
+        session,
         "pragma journal_mode = off; create table t(i integer, r real, s text, l text, b); "
         "insert into t select i, i * 0.37 + 0.001, 'n' || (i % 1000), "
         "'row ' || i || ' of the longer text column, ' || hex(randomblob(6)), "
         "case when i % 2 = 0 then NULL else randomblob(4 + i % 13) end from "
         "(with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
-        std::to_string(rowCount) + ") select i from n)");
-    if (!made.Ok()) {
-        std::fprintf(stderr, "%s\n", made.Line().c_str());
+        std::to_string(rowCount) + ") select i from n)",
+        none);
+    if (made.Failed()) {
+        std::fprintf(stderr, "%s\n", made.lines.back().c_str());
         return 2;
     }
 

@@ -214,8 +214,7 @@ void MainWindow::OnExecute() {
     if (!Exists()) return;
     if (report.adoptStore) rowsSource_.reset();  // the list now holds the typed query's rows
     ApplyReport(report);
-    // Any statement may have changed the schema; listing is cheap next to the run.
-    ListTree();
+    ListTreeAfter(report);
     UpdateCommands();
     HonourCloseRequest();
 }
@@ -232,18 +231,28 @@ std::string MainWindow::SqlToRun() const {
     return win::Narrow(text);
 }
 
-RunReport MainWindow::RunWithProgress(std::string_view sql) {
+RunReport MainWindow::RunWithProgress(std::string_view sql, bool showLines) {
     cancelRequested_ = false;
     progressNoted_ = false;
     showingPending_ = false;
     RunOptions options;
     options.progress = [this] { return OnRunProgress(); };
     options.rowsGrew = [this](const ResultStore&) { ShowPendingRows(); };
+    options.confirmStop = [this] { return ConfirmStop(); };
+    if (showLines) {
+        options.linesAdded = [this](std::span<const std::string> lines) { NoteLines(lines); };
+    }
     RunReport report;
     {
         const RunningScope running(running_);
-        report = RunSql(session_, sql, pending_, options);
+        try {
+            report = RunSql(session_, sql, pending_, options);
+        } catch (...) {
+            DropProgressNote();
+            throw;
+        }
     }
+    DropProgressNote();
     if (quitCode_) PostQuitMessage(*std::exchange(quitCode_, std::nullopt));
     return report;
 }
@@ -251,8 +260,8 @@ RunReport MainWindow::RunWithProgress(std::string_view sql) {
 bool MainWindow::OnRunProgress() {
     if (onProgress) onProgress();
     if (!progressNoted_) {
-        progressNoted_ = true;
         Note(text::kRunning);
+        progressNoted_ = true;
     }
     // A later query of the text may have reset the rows on show since the last tick; the list
     // must not paint a count of rows the store no longer has.
@@ -279,6 +288,32 @@ void MainWindow::PumpWhileRunning() {
     }
 }
 
+bool MainWindow::ConfirmStop() {
+    if (quitCode_) return true;  // the program is ending: nothing is kept either way
+    const int answer = errors_.Ask(text::kPendingWritesTitle, text::kStopWriteQuestion,
+                                   MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    if (answer == IDYES) return true;
+    cancelRequested_ = false;  // runs on; a later Esc asks again
+    return false;
+}
+
+void MainWindow::NoteLines(std::span<const std::string> lines) {
+    if (!results_.ResultBox() || lines.empty()) return;
+    if (!progressNoted_) {
+        results_.AppendLines(lines);
+        return;
+    }
+    // The running note stays the last line while the run goes on.
+    std::vector<std::string> withNote(lines.begin(), lines.end());
+    withNote.push_back(text::kRunning);
+    results_.RemoveLastLine();
+    results_.AppendLines(withNote);
+}
+
+void MainWindow::DropProgressNote() {
+    if (std::exchange(progressNoted_, false) && results_.ResultBox()) results_.RemoveLastLine();
+}
+
 void MainWindow::ShowPendingRows() {
     if (!showingPending_ || pending_.Columns() != pendingColumns_ ||
         pending_.RowCount() < pendingRows_) {
@@ -292,7 +327,7 @@ void MainWindow::ShowPendingRows() {
 }
 
 void MainWindow::ApplyReport(const RunReport& report) {
-    for (const std::string& line : report.lines) Note(line);
+    NoteLines(std::span<const std::string>(report.lines).subspan(report.linesShown));
     if (report.adoptStore) {
         shown_.swap(pending_);
         results_.ShowStore(&shown_);
@@ -426,22 +461,38 @@ void MainWindow::OnEmptyTable() {
     if (!session_.IsOpen() || !node || node->isCategory || node->kind != ObjectKind::kTable) {
         return;
     }
-    for (const Outcome& outcome : session_.Empty(node->name)) Note(outcome.Line());
-    ListTree();
+    if (!RunFromMenu(session_.EmptySql(node->name))) return;
     // The rows on show may be the emptied table's, or a view's over it.
     if (rowsSource_ && Listed(*rowsSource_)) ShowRowsOf(*rowsSource_);
     UpdateCommands();
+    HonourCloseRequest();
 }
 
 void MainWindow::OnDrop(ObjectKind kind) {
     const std::optional<SchemaTree::Node> node = tree_.Current();
     if (!session_.IsOpen() || !node || node->isCategory || node->kind != kind) return;
-    Note(session_.Drop(kind, node->name).Line());
-    ListTree();
+    if (!RunFromMenu(DropSql(kind, node->name))) return;
     // Dropping a table takes its indexes and triggers along; the rows of a dropped object
     // must not stay on show as if it were still there.
     if (rowsSource_ && !Listed(*rowsSource_)) ClearRows();
     UpdateCommands();
+    HonourCloseRequest();
+}
+
+bool MainWindow::RunFromMenu(const std::string& sql) {
+    const RunReport report = RunWithProgress(sql);
+    if (!Exists()) return false;
+    ApplyReport(report);
+    ListTreeAfter(report);
+    return true;
+}
+
+void MainWindow::ListTreeAfter(const RunReport& report) {
+    // Reading the catalog now would wait again, with the window frozen, for the lock that another
+    // program holds; the tree is listed again by the next run or 刷新表内容.
+    if (report.lastCode == SQLITE_BUSY && !session_.InTransaction()) return;
+    // Any statement may have changed the schema; listing is cheap next to the run.
+    ListTree();
 }
 
 std::vector<std::string> MainWindow::ListTables() {
@@ -455,9 +506,15 @@ std::vector<std::string> MainWindow::ListTables() {
 void MainWindow::OnCreateObject(ObjectKind kind) {
     if (!session_.IsOpen()) return;
     const dialogs::ExecuteFn execute = [this](const std::string& sql) -> data::Result<void> {
-        const Outcome outcome = session_.Run(sql);
-        dialogOutcome_ = outcome.Line();
-        if (!outcome.Ok()) return std::unexpected(data::Error{outcome.code, outcome.message});
+        // The dialog tells a failure in its own label; the log gets the outcome of a success.
+        const RunReport report = RunWithProgress(sql, false);
+        if (report.Failed()) {
+            if (report.transactionLost) Note(text::kTransactionLost);
+            UpdateCommands();
+            return std::unexpected(data::Error{report.lastCode, report.lastMessage});
+        }
+        dialogOutcome_ = report.lines.empty() ? MakeOutcome(SQLITE_OK, {}, 0).Line()
+                                              : report.lines.back();
         return {};
     };
     const dialogs::CreatedFn created = [this, kind](const std::string& name) {
@@ -499,7 +556,9 @@ void MainWindow::OnCreateObject(ObjectKind kind) {
     if (!made) return;
     if (onDialogOpened) onDialogOpened(*dialog);
     dialog->RunModal();
-    if (Exists()) UpdateCommands();
+    if (!Exists()) return;
+    UpdateCommands();
+    HonourCloseRequest();
 }
 
 }  // namespace app

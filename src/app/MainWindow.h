@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "app/CommandIds.h"
@@ -169,9 +170,17 @@ private:
     bool SettlePendingWrites();
     bool OnQueryEndSession();  // false keeps the session from ending
 
-    // Running statements with the window kept alive and Esc heard.
-    RunReport RunWithProgress(std::string_view sql);
+    // Running statements with the window kept alive and Esc heard. showLines: the report's lines
+    // go to the log while the run goes on (the rest are ApplyReport's).
+    RunReport RunWithProgress(std::string_view sql, bool showLines = true);
     bool OnRunProgress();
+    // Esc would stop a write and with it roll back the transaction's earlier changes.
+    bool ConfirmStop();
+    // Lines in the log in one update, before the running note while it shows.
+    void NoteLines(std::span<const std::string> lines);
+    void DropProgressNote();
+    // Runs a statement of the tree's menus as F8 runs the SQL box; false when the window is gone.
+    bool RunFromMenu(const std::string& sql);
     void PumpWhileRunning();
     void ShowPendingRows();
     void ApplyReport(const RunReport& report);
@@ -179,6 +188,8 @@ private:
     void HonourCloseRequest();
 
     void ListTree();
+    // After a run, which may have changed the schema.
+    void ListTreeAfter(const RunReport& report);
     bool Listed(const SchemaObject& object) const;
     void ClearRows();
     void UpdateCommands();
@@ -227,7 +238,7 @@ private:
     bool cancelRequested_ = false;  // Esc while running
     bool closeRequested_ = false;   // stop-and-close chosen while running, honoured afterwards
     bool closeQuestionOpen_ = false;
-    bool progressNoted_ = false;
+    bool progressNoted_ = false;    // the running note is the log's last line
     std::optional<int> quitCode_;   // WM_QUIT taken off the queue while running
 };
 

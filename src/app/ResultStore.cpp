@@ -84,6 +84,7 @@ std::size_t ResultStore::MemoryBytes() const {
 
 void ResultStore::Append(CellKind kind, std::string_view bytes) {
     assert(!columns_.empty());
+    if (bytes.size() > byteLimit_ - bytes_.size()) throw std::bad_alloc();
     if (!bytes.empty()) {
         std::memcpy(bytes_.Reserve(bytes.size()), bytes.data(), bytes.size());
         bytes_.Commit(bytes.size());

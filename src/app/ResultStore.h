@@ -94,8 +94,12 @@ public:
     // Bytes held, capacity included.
     std::size_t MemoryBytes() const;
 
-    // Appends one cell; a row's cells come in column order. Needs at least one column.
+    // Appends one cell; a row's cells come in column order. Needs at least one column. Throws
+    // std::bad_alloc when memory runs out (the store then holds the whole rows before).
     void Append(CellKind kind, std::string_view bytes);
+    // Makes Append throw std::bad_alloc, as a failed allocation would, once the cells' bytes
+    // would pass this many: running out of memory on demand, for tests. The store keeps it.
+    void LimitBytes(std::size_t bytes) { byteLimit_ = bytes; }
 
     void swap(ResultStore& other) noexcept;
 
@@ -109,6 +113,7 @@ private:
     PlainBuffer<std::uint64_t> cells_;
     std::size_t rowCount_ = 0;
     std::size_t columnOfNext_ = 0;  // where the next appended cell goes
+    std::size_t byteLimit_ = SIZE_MAX;
 };
 
 inline void swap(ResultStore& a, ResultStore& b) noexcept {

@@ -207,10 +207,10 @@ void ResultViews::StepPage(int step) {
 }
 
 void ResultViews::AppendLine(const std::string& utf8) {
-    AppendLines({utf8});
+    AppendLines(std::span<const std::string>(&utf8, 1));
 }
 
-void ResultViews::AppendLines(const std::vector<std::string>& added) {
+void ResultViews::AppendLines(std::span<const std::string> added) {
     if (added.empty()) return;
     std::vector<std::string> lines;
     std::vector<std::size_t> lengths;
@@ -266,6 +266,17 @@ void ResultViews::AppendLines(const std::vector<std::string>& added) {
         logChars_ += lengths[i] + (first ? 0 : 2);
     }
     resultBox_.Append(appended);
+}
+
+void ResultViews::RemoveLastLine() {
+    if (logLines_.empty()) return;
+    // The notice of dropped lines, when there is one, stands before the kept lines.
+    const std::size_t length = logLines_.back() + (logLines_.size() > 1 ? 2 : 0);
+    const std::size_t end = noticeChars_ + logChars_;
+    resultBox_.Select(static_cast<int>(end - length), static_cast<int>(end));
+    resultBox_.ReplaceSel({});
+    logLines_.pop_back();
+    logChars_ -= length;
 }
 
 void ResultViews::ShowStore(const ResultStore* store) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,10 @@ public:
     // Adds a line at the end of the log (line breaks inside it are kept) with the caret and the
     // view following it; drops the oldest lines beyond the bounds.
     void AppendLine(const std::string& utf8);
-    // The same for many lines in one update of the log.
-    void AppendLines(const std::vector<std::string>& lines);
+    // The same for several lines in one update of the log.
+    void AppendLines(std::span<const std::string> lines);
+    // Takes the newest line out of the log again (a note that is no longer true).
+    void RemoveLastLine();
     std::string LogText() const { return resultBox_.Text(); }
 
     // Shows this store's columns and rows (null: nothing). The list never copies cell texts: it

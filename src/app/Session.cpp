@@ -53,6 +53,24 @@ std::string ColumnsProbeSql(std::string_view name) {
     return SelectAllSql(name) + " where 1 = 2";
 }
 
+std::string DropSql(ObjectKind kind, std::string_view name) {
+    const char* head = "drop table ";
+    switch (kind) {
+    case ObjectKind::kTable:
+        break;
+    case ObjectKind::kView:
+        head = "drop view ";
+        break;
+    case ObjectKind::kIndex:
+        head = "drop index ";
+        break;
+    case ObjectKind::kTrigger:
+        head = "drop trigger ";
+        break;
+    }
+    return head + data::QuoteIdentifier(name);
+}
+
 std::string LeadingKeyword(std::string_view sql) {
     std::size_t i = 0;
     while (i < sql.size()) {
@@ -167,74 +185,13 @@ data::Result<std::vector<std::string>> Session::ColumnsOf(const std::string& nam
     return ColumnNamesOf(db_, stmt);
 }
 
-std::vector<Outcome> Session::RunEach(std::string_view sql) {
-    std::vector<Outcome> outcomes;
-    std::size_t offset = 0;
-    while (offset < sql.size()) {
-        data::Statement stmt;
-        std::size_t tail = 0;
-        int rc = db_.Prepare(sql.substr(offset), stmt, &tail);
-        if (rc != SQLITE_OK) {
-            outcomes.push_back(MakeOutcome(rc, db_.ErrorMessage(), 0));
-            break;
-        }
-        offset += tail;
-        if (!stmt) {
-            if (tail == 0) break;
-            continue;
-        }
-        bool began = false;
-        rc = BeginIfNeeded(stmt, &began);
-        if (rc == SQLITE_OK) {
-            while ((rc = db_.Step(stmt)) == SQLITE_ROW) {
-            }
-        }
-        if (rc != SQLITE_DONE) {
-            outcomes.push_back(MakeOutcome(rc, db_.ErrorMessage(), 0));
-            db_.Finalize(stmt);
-            if (began) AbandonTransaction();
-            break;
-        }
-        outcomes.push_back(MakeOutcome(SQLITE_OK, {}, RowsChangedBy(stmt)));
-    }
-    return outcomes;
-}
-
-Outcome Session::Drop(ObjectKind kind, const std::string& name) {
-    const char* head = "drop table ";
-    switch (kind) {
-    case ObjectKind::kTable:
-        break;
-    case ObjectKind::kView:
-        head = "drop view ";
-        break;
-    case ObjectKind::kIndex:
-        head = "drop index ";
-        break;
-    case ObjectKind::kTrigger:
-        head = "drop trigger ";
-        break;
-    }
-    return Run(head + data::QuoteIdentifier(name));
-}
-
-std::vector<Outcome> Session::Empty(const std::string& table) {
-    std::vector<Outcome> outcomes = RunEach("delete from " + data::QuoteIdentifier(table));
-    if (outcomes.empty() || !outcomes.back().Ok()) return outcomes;
+std::string Session::EmptySql(const std::string& table) {
+    std::string sql = "delete from " + data::QuoteIdentifier(table);
     // SQLite makes sqlite_sequence only for a table with AUTOINCREMENT; without it there is no
     // counter to reset, which is no failure of the emptying.
-    if (db_.TableExists("sqlite_sequence")) {
-        std::vector<Outcome> reset =
-            RunEach("update sqlite_sequence set seq = 0 where name = " + data::QuoteLiteral(table));
-        outcomes.insert(outcomes.end(), reset.begin(), reset.end());
-    }
-    return outcomes;
-}
-
-Outcome Session::Run(std::string_view sql) {
-    std::vector<Outcome> outcomes = RunEach(sql);
-    if (outcomes.empty()) return MakeOutcome(SQLITE_OK, {}, 0);
-    return std::move(outcomes.back());
+    if (db_.TableExists("sqlite_sequence"))
+        sql += ";\nupdate sqlite_sequence set seq = 0 where name = " + data::QuoteLiteral(table);
+    return sql;
 }
 
 std::optional<Outcome> Session::SetTransactionMode(bool on) {

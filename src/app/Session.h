@@ -1,7 +1,7 @@
 #pragma once
 // The connection-level commands of the main window: opening and closing a database, the catalog
-// listing of the schema tree, dropping and emptying objects, and the transaction mode with its
-// commit and rollback. Every change made through a Session (or through RunSql on it) follows the
+// listing of the schema tree, the statements that drop and empty objects, and the transaction
+// mode with its commit and rollback. Every statement run through RunSql on a Session follows the
 // transaction mode.
 #include <optional>
 #include <string>
@@ -48,6 +48,9 @@ Outcome MakeOutcome(int code, std::string message, int rows);
 
 enum class ObjectKind { kTable, kView, kIndex, kTrigger };
 
+// "drop table " etc. with the quoted name.
+std::string DropSql(ObjectKind kind, std::string_view name);
+
 struct SchemaObject {
     std::string name;
     ObjectKind kind = ObjectKind::kTable;
@@ -78,14 +81,9 @@ public:
     // The column names of a table or view, read through ColumnsProbeSql.
     data::Result<std::vector<std::string>> ColumnsOf(const std::string& name);
 
-    // "drop table " etc. with the quoted name, at once.
-    Outcome Drop(ObjectKind kind, const std::string& name);
     // "delete from " the table, then its AUTOINCREMENT counter back to 0 when the database has
-    // sqlite_sequence. One outcome per statement run; stops at a failure.
-    std::vector<Outcome> Empty(const std::string& table);
-    // Runs statement text built by a dialog (each statement in turn, under the transaction
-    // mode); the outcome of the last statement run, which is the failing one on failure.
-    Outcome Run(std::string_view sql);
+    // sqlite_sequence: the text that 清空表 runs.
+    std::string EmptySql(const std::string& table);
 
     // The transaction mode, the menu item 开启事务; on at start. While on, a statement that
     // writes and runs outside a transaction begins one first, so changes wait for Commit.
@@ -114,7 +112,6 @@ public:
 
 private:
     data::Result<void> OpenOnly(const std::string& fullPath, bool create);
-    std::vector<Outcome> RunEach(std::string_view sql);
 
     data::SqliteLibrary& db_;
     std::string path_;

@@ -75,10 +75,27 @@ inline constexpr const char* kCloseWhileRunningQuestion =
 inline constexpr const char* kLastDbMissing = "上次使用的数据库已不存在：";
 inline constexpr const char* kLastDbFailed = "无法重新打开上次使用的数据库：";
 inline constexpr const char* kListFailed = "无法读取数据库内容：";
-// Once per statement run that takes long enough for the window to look at its messages.
+// Shown at the end of the log while a run takes long enough for the window to look at its
+// messages; gone once the run has ended.
 inline constexpr const char* kRunning = "正在执行…（按 Esc 取消）";
 // The log's first line once it has dropped its oldest lines: the count goes between the two.
 inline constexpr const char* kLogDroppedBefore = "（已省略前面的 ";
 inline constexpr const char* kLogDroppedAfter = " 行）";
+// Lines of a run in the log, beside the outcome lines. Once per run that meets a lock.
+inline constexpr const char* kDatabaseLocked = "数据库被其他程序锁定，正在等待…（按 Esc 停止等待）";
+// A failure made SQLite roll back a transaction that was open before the statement.
+inline constexpr const char* kTransactionLost =
+    "事务已被回滚：本事务中所有未提交的更改都已丢失。";
+// A query stopped by Esc; the rows read so far stay on show. The count goes between the two.
+inline constexpr const char* kQueryStoppedBefore = "查询已停止，已读取 ";
+inline constexpr const char* kQueryStoppedAfter = " 行";
+// The message of the outcome line of a query whose rows did not fit in memory; the count of
+// rows read (and freed again) goes between the two.
+inline constexpr const char* kOutOfMemoryBefore = "out of memory：查询结果太大，已读取的 ";
+inline constexpr const char* kOutOfMemoryAfter = " 行已释放";
+// Asked when Esc would stop a writing statement inside a transaction that holds earlier
+// changes: SQLite then rolls the whole transaction back. No keeps the statement running.
+inline constexpr const char* kStopWriteQuestion =
+    "停止这条语句会撤销本事务中所有未提交的更改。仍要停止吗？";
 
 }  // namespace text

@@ -12,7 +12,6 @@
 namespace data {
 namespace {
 
-constexpr int kBusyTimeoutMs = 3000;
 constexpr const char* kNoDatabase = "no database is open";
 
 template <class Fn>
@@ -112,6 +111,8 @@ SqliteLibrary::SqliteLibrary(const std::string& programDirectory)
     Resolve(*lib_, "sqlite3_txn_state", txnState_, optional);
     Resolve(*lib_, "sqlite3_stmt_readonly", stmtReadonly_, optional);
     Resolve(*lib_, "sqlite3_progress_handler", progressHandler_, optional);
+    Resolve(*lib_, "sqlite3_busy_handler", busyHandler_, optional);
+    Resolve(*lib_, "sqlite3_sleep", sleep_, optional);
     loaded_ = true;
 }
 
@@ -181,6 +182,18 @@ int SqliteLibrary::Vacuum() {
 }
 
 int SqliteLibrary::Prepare(std::string_view sql, Statement& out, std::size_t* tailOffset) {
+    return PrepareBytes(sql, 0, out, tailOffset);
+}
+
+int SqliteLibrary::PrepareTerminated(std::string_view sql, Statement& out,
+                                     std::size_t* tailOffset) {
+    assert(sql.data()[sql.size()] == '\0');
+    // The closing NUL counted in: SQLite's sign that it may parse the caller's bytes in place.
+    return PrepareBytes(sql, 1, out, tailOffset);
+}
+
+int SqliteLibrary::PrepareBytes(std::string_view sql, int terminator, Statement& out,
+                                std::size_t* tailOffset) {
     out.Release();
     if (tailOffset) *tailOffset = 0;
     if (!loaded_) return kNotLoaded;
@@ -190,9 +203,12 @@ int SqliteLibrary::Prepare(std::string_view sql, Statement& out, std::size_t* ta
     ClearOwnError();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    const int rc = prepareV2_(db_, sql.data(), static_cast<int>(sql.size()), &stmt, &tail);
+    const int rc =
+        prepareV2_(db_, sql.data(), static_cast<int>(sql.size()) + terminator, &stmt, &tail);
     if (tailOffset) {
-        *tailOffset = tail ? static_cast<std::size_t>(tail - sql.data()) : sql.size();
+        // Never past the text: with the NUL counted, the tail may point at it.
+        const std::size_t offset = tail ? static_cast<std::size_t>(tail - sql.data()) : sql.size();
+        *tailOffset = offset < sql.size() ? offset : sql.size();
     }
     if (stmt) {
         out.lib_ = this;
@@ -410,6 +426,15 @@ bool SqliteLibrary::StatementReadOnly(const Statement& stmt) const {
 
 void SqliteLibrary::SetProgressHandler(int instructions, ProgressFn progress, void* context) {
     if (loaded_ && db_ && progressHandler_) progressHandler_(db_, instructions, progress, context);
+}
+
+bool SqliteLibrary::SetBusyHandler(BusyFn busy, void* context) {
+    if (!loaded_ || !db_ || !HasBusyHandler()) return false;
+    return busyHandler_(db_, busy, context) == SQLITE_OK;
+}
+
+int SqliteLibrary::Sleep(int milliseconds) const {
+    return loaded_ && sleep_ ? sleep_(milliseconds) : 0;
 }
 
 std::string_view SqliteLibrary::ColumnView(const Statement& stmt, int col, int* type,

@@ -67,8 +67,13 @@ public:
     int Vacuum();
 
     // Statements. *tailOffset receives the byte offset in sql where the first statement ended.
-    // A text with only blanks or comments gives SQLITE_OK and an empty statement.
+    // A text with only blanks or comments gives SQLITE_OK and an empty statement. SQLite copies
+    // the whole text first, since it cannot know that a NUL follows it.
     int Prepare(std::string_view sql, Statement& out, std::size_t* tailOffset = nullptr);
+    // The same for a text followed by a NUL (sql.data()[sql.size()] == '\0', as a view that
+    // reaches the end of a std::string): SQLite reads it in place. Preparing a script statement
+    // by statement this way takes time in proportion to the text, not to its square.
+    int PrepareTerminated(std::string_view sql, Statement& out, std::size_t* tailOffset = nullptr);
     int Step(Statement& stmt);
     int Reset(Statement& stmt);
     int Finalize(Statement& stmt);
@@ -95,6 +100,8 @@ public:
     int ErrorCode() const;
     std::string ErrorMessage() const;
     std::string LibVersion() const;
+    // How long a statement waits for a database locked by another connection; Open sets it.
+    static constexpr int kBusyTimeoutMs = 3000;
     int BusyTimeout(int milliseconds);
     void Interrupt();
     int Rekey(const void* key, int length);  // kNotAvailable without encryption support
@@ -117,6 +124,14 @@ public:
     // connection only: set it again after the next Open.
     using ProgressFn = int (*)(void* context);
     void SetProgressHandler(int instructions, ProgressFn progress, void* context);
+    // Replaces the busy timeout: busy(context, calls so far) is called while another connection
+    // holds a lock; non-zero tries again, 0 gives up with SQLITE_BUSY. An empty function removes
+    // it (BusyTimeout sets the timeout again). False when the library lacks the entry points.
+    using BusyFn = int (*)(void* context, int count);
+    bool HasBusyHandler() const { return busyHandler_ != nullptr && sleep_ != nullptr; }
+    bool SetBusyHandler(BusyFn busy, void* context);
+    // Sleeps about this long (SQLite's own sleep); 0 without the entry point.
+    int Sleep(int milliseconds) const;
 
     // For reading many rows fast: the column's storage class into *type (as ColumnType) and its
     // bytes without a copy: SQLite's text for a number or a text, the raw bytes of a blob, an
@@ -131,6 +146,9 @@ private:
     void Forget(Statement* stmt);
     void Adopt(Statement* stmt);
     int RunSimple(const char* sql);
+    // terminator: 1 when a NUL follows sql, 0 otherwise.
+    int PrepareBytes(std::string_view sql, int terminator, Statement& out,
+                     std::size_t* tailOffset);
     // Failures found before SQLite is called, and a failed open whose handle is gone: what
     // ErrorCode/ErrorMessage give until the next call into SQLite.
     int Fail(int code, std::string message);
@@ -180,6 +198,8 @@ private:
     decltype(&sqlite3_txn_state) txnState_ = nullptr;
     decltype(&sqlite3_stmt_readonly) stmtReadonly_ = nullptr;
     decltype(&sqlite3_progress_handler) progressHandler_ = nullptr;
+    decltype(&sqlite3_busy_handler) busyHandler_ = nullptr;
+    decltype(&sqlite3_sleep) sleep_ = nullptr;
 };
 
 }  // namespace data

@@ -609,13 +609,14 @@ TEST_F(ClientSessionTest, CreateIndexFromThePopupListsAndSelectsTheNewIndex) {
     EXPECT_TRUE(errors_.shown.empty());
 }
 
-TEST_F(ClientSessionTest, EscStopsALongQueryAndACloseWaitsForTheRunToEnd) {
+TEST_F(ClientSessionTest, EscKeepsTheRowsReadAndACloseDuringTheRunAsksFirst) {
     MainWindow& w = Start();
     Connect("count.db");
     Execute("select 1 as one");
     ASSERT_EQ(DataRows(), 1);
 
-    // The first rows show while the query reads; stopped, the list goes back to what it showed.
+    // The first rows show while the query reads; stopped, the rows read stay on show with their
+    // column, and the running note leaves the log.
     int ticks = 0;
     int rowsWhileRunning = 0;
     w.onProgress = [&] {
@@ -627,14 +628,17 @@ TEST_F(ClientSessionTest, EscStopsALongQueryAndACloseWaitsForTheRunToEnd) {
     Execute(
         "with recursive c(n) as (select 1 union all select n + 1 from c where n < 50000000) "
         "select n from c");
-    EXPECT_EQ(NewLines(), (std::vector<std::string>{"正在执行…（按 Esc 取消）",
+    const int read = DataRows();
+    EXPECT_EQ(NewLines(), (std::vector<std::string>{"查询已停止，已读取 " + std::to_string(read) + " 行",
                                                     "Code:9. Message:interrupted. Row:0"}));
+    EXPECT_FALSE(LogHas("正在执行"));
     EXPECT_EQ(ticks, 1);
     EXPECT_GE(rowsWhileRunning, 100);
+    EXPECT_GE(read, rowsWhileRunning);
     EXPECT_FALSE(w.Running());
-    EXPECT_EQ(DataRows(), 1);
-    EXPECT_EQ(Caption(0), "one");
-    EXPECT_EQ(Cell(0, 0), "1");
+    EXPECT_EQ(w.Results().CurrentPage(), app::ResultViews::kDataPage);
+    EXPECT_EQ(Caption(0), "n");
+    EXPECT_EQ(Cell(read - 1, 0), std::to_string(read));
 
     // A close during the run asks; yes stops the statement, and the close is honoured once the
     // run has ended.
@@ -682,6 +686,164 @@ TEST_F(ClientSessionTest, ACloseDuringARunThatTheUserKeepsRunningIsDroppedOnce) 
     EXPECT_EQ(lines[lines.size() - 2], "Query Count : 1");
     EXPECT_EQ(lines.back(), "Code:0. Message:not an error. Row:0");
     EXPECT_EQ(Cell(0, 0), "3000000");
+}
+
+TEST_F(ClientSessionTest, EscOnAWriteThatWouldUndoEarlierChangesAsksFirst) {
+    MainWindow& w = Start();
+    Connect("big.db");
+    Execute("create table t(a); create table big(x)");
+    Send(app::kCmdCommit);
+    Execute("insert into t values(42)");  // pending
+    const std::string fill =
+        "insert into big select i from (with recursive c(i) as (select 1 union all select i + 1 "
+        "from c where i < 1000000) select i from c)";
+    int ticks = 0;
+    w.onProgress = [&] {
+        if (++ticks == 1)
+            PostMessageW(w.Hwnd(), WM_KEYDOWN, VK_ESCAPE, KeyLParam(VK_ESCAPE, false, false));
+    };
+
+    // A read is stopped at once, whatever is pending.
+    NewLines();
+    Execute("with recursive c(n) as (select 1 union all select n + 1 from c where n < 50000000) "
+            "select count(*) from c");
+    EXPECT_EQ(NewLines(), (std::vector<std::string>{"查询已停止，已读取 0 行",
+                                                    "Code:9. Message:interrupted. Row:0"}));
+    EXPECT_TRUE(errors_.asked.empty());
+
+    // No keeps the write running to its end.
+    ticks = 0;
+    errors_.answers = {IDNO};
+    Execute(fill);
+    ASSERT_EQ(errors_.asked.size(), 1u);
+    EXPECT_EQ(errors_.asked[0].text, "停止这条语句会撤销本事务中所有未提交的更改。仍要停止吗？");
+    EXPECT_EQ(errors_.asked[0].buttons,
+              static_cast<unsigned>(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2));
+    EXPECT_EQ(NewLines(), std::vector<std::string>{"Code:0. Message:not an error. Row:1000000"});
+    EXPECT_TRUE(Enabled(app::kCmdCommit));
+
+    // Yes stops it, and the log says what went with it.
+    ticks = 0;
+    errors_.answers = {IDYES};
+    Execute(fill);
+    EXPECT_EQ(errors_.asked.size(), 2u);
+    EXPECT_EQ(NewLines(), (std::vector<std::string>{
+                              "Code:9. Message:interrupted. Row:0",
+                              "事务已被回滚：本事务中所有未提交的更改都已丢失。"}));
+    EXPECT_FALSE(Enabled(app::kCmdCommit));
+    EXPECT_FALSE(Enabled(app::kCmdRollback));
+    w.onProgress = nullptr;
+    Execute("select (select count(*) from t), (select count(*) from big)");
+    EXPECT_EQ(Cell(0, 0), "0");
+    EXPECT_EQ(Cell(0, 1), "0");
+}
+
+// Counts the edits of the log's text.
+LRESULT CALLBACK CountReplaceSel(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                 DWORD_PTR counter) {
+    if (msg == EM_REPLACESEL) ++*reinterpret_cast<int*>(counter);
+    return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+TEST_F(ClientSessionTest, AScriptOfManyShortStatementsIsLoggedInBatchesAndStopsOnEsc) {
+    MainWindow& w = Start();
+    Connect("many.db");
+    Execute("create table t(a)");
+    auto script = [](int statements) {
+        std::string sql;
+        for (int i = 0; i < statements; ++i)
+            sql += "insert into t values(" + std::to_string(i) + ");\r\n";
+        return sql;
+    };
+
+    int ticks = 0, edits = 0;
+    w.onProgress = [&] { ++ticks; };
+    const HWND log = w.Results().ResultBox();
+    ASSERT_TRUE(SetWindowSubclass(log, CountReplaceSel, 1, reinterpret_cast<DWORD_PTR>(&edits)));
+    NewLines();
+    Execute(script(1500));
+    RemoveWindowSubclass(log, CountReplaceSel, 1);
+    const std::vector<std::string> lines = NewLines();
+    EXPECT_EQ(lines.size(), 1500u);
+    EXPECT_EQ(lines.back(), "Code:0. Message:not an error. Row:1");
+    // A few edits at each tick and at the end, never one a statement.
+    EXPECT_LE(edits, 3 * ticks + 4);
+
+    // Each statement does too little for SQLite's own progress handler to fire.
+    Execute("create view few as with recursive c(i) as (select 1 union all select i + 1 from c "
+            "where i < 200) select i from c");
+    std::string sums;
+    for (int i = 0; i < 12000; ++i) sums += "insert into t select count(*) from few;\r\n";
+    ticks = 0;
+    w.onProgress = [&] {
+        if (++ticks == 1)
+            PostMessageW(w.Hwnd(), WM_KEYDOWN, VK_ESCAPE, KeyLParam(VK_ESCAPE, false, false));
+    };
+    Execute(sums);
+    EXPECT_EQ(ticks, 1);
+    const std::string text = Log();
+    EXPECT_EQ(text.substr(text.rfind('\n') + 1), "Code:9. Message:interrupted. Row:0");
+    EXPECT_FALSE(LogHas("正在执行"));
+    w.onProgress = nullptr;
+    Execute("select count(*) from t");
+    EXPECT_LT(std::stoi(Cell(0, 0)), 1500 + 12000);
+}
+
+TEST_F(ClientSessionTest, EmptyingABigTableShowsProgressAndStopsOnEsc) {
+    MakeDatabase("big.db",
+                 "create table big(x); insert into big select i from (with recursive c(i) as "
+                 "(select 1 union all select i + 1 from c where i < 300000) select i from c); "
+                 // Row by row, as SQLite empties a table with a delete trigger.
+                 "create trigger watch before delete on big begin select 1; end;");
+    MainWindow& w = Start();
+    Connect("big.db");
+    int ticks = 0;
+    bool noted = false;
+    w.onProgress = [&] {
+        if (++ticks != 2) return;
+        noted = LogHas("正在执行…（按 Esc 取消）");  // from the first tick on
+        PostMessageW(w.Hwnd(), WM_KEYDOWN, VK_ESCAPE, KeyLParam(VK_ESCAPE, false, false));
+    };
+    RightClickOn(Object(0, "big"));
+    NewLines();
+    Send(app::kCmdEmptyTable);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_TRUE(noted);
+    EXPECT_EQ(NewLines(), std::vector<std::string>{"Code:9. Message:interrupted. Row:0"});
+    EXPECT_FALSE(Enabled(app::kCmdCommit));  // the transaction begun for it is gone again
+    w.onProgress = nullptr;
+    Execute("select count(*) from big");
+    EXPECT_EQ(Cell(0, 0), "300000");
+}
+
+TEST_F(ClientSessionTest, ALockedDatabaseKeepsTheWindowAliveAndEscStopsTheWait) {
+    const std::string shop = MakeDatabase("shop.db", kShopSql);
+    MainWindow& w = Start();
+    Connect("shop.db");
+    data::SqliteLibrary other(data::ProgramDirectory());
+    ASSERT_EQ(other.Open(shop, false), SQLITE_OK);
+    ASSERT_EQ(other.Exec("begin exclusive"), SQLITE_OK);
+
+    const std::string locked = "数据库被其他程序锁定，正在等待…（按 Esc 停止等待）";
+    int ticks = 0;
+    bool told = false;
+    w.onProgress = [&] {
+        if (++ticks != 3) return;
+        told = LogHas(locked);
+        PostMessageW(w.Hwnd(), WM_KEYDOWN, VK_ESCAPE, KeyLParam(VK_ESCAPE, false, false));
+    };
+    NewLines();
+    Execute("select * from items");
+    EXPECT_EQ(ticks, 3);
+    EXPECT_TRUE(told);
+    EXPECT_EQ(NewLines(),
+              (std::vector<std::string>{locked, "Code:5. Message:database is locked. Row:0"}));
+    EXPECT_TRUE(errors_.asked.empty());
+
+    ASSERT_EQ(other.Exec("commit"), SQLITE_OK);
+    w.onProgress = nullptr;
+    Execute("select * from items");
+    EXPECT_EQ(DataRows(), 3);
 }
 
 }  // namespace

@@ -208,14 +208,18 @@ TEST_F(ResultViewsTest, LogDropsOldLinesByCharactersButAlwaysKeepsTheNewest) {
 TEST_F(ResultViewsTest, AppendLinesAddsABatchWithinTheBounds) {
     ResultViews small(app::LogBounds{4, 1000});
     ASSERT_TRUE(small.Create(host_.Hwnd(), 300, 301, 302, 96));
-    small.AppendLines({"a", "b\nc"});
+    small.AppendLines(std::vector<std::string>{"a", "b\nc"});
     EXPECT_EQ(small.LogText(), "a\r\nb\r\nc");
-    small.AppendLines({"d", "e", "f"});  // "a" goes; "b\nc" is one line
+    small.AppendLines(std::vector<std::string>{"d", "e", "f"});  // "a" goes; "b\nc" is one line
     EXPECT_EQ(small.LogText(), "（已省略前面的 1 行）\r\nb\r\nc\r\nd\r\ne\r\nf");
     std::vector<std::string> many;
     for (int i = 0; i < 10; ++i) many.push_back(std::to_string(i));
     small.AppendLines(many);  // every kept line and the first six new ones go
     EXPECT_EQ(small.LogText(), "（已省略前面的 11 行）\r\n6\r\n7\r\n8\r\n9");
+    // The newest line can be taken back, the notice before the kept lines notwithstanding.
+    small.RemoveLastLine();
+    EXPECT_EQ(small.LogText(), "（已省略前面的 11 行）\r\n6\r\n7\r\n8");
+    small.AppendLine("9");
     DWORD start = 0, end = 0;
     SendMessageW(small.ResultBox(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                  reinterpret_cast<LPARAM>(&end));

@@ -8,6 +8,7 @@
 
 #include "TempDirectory.h"
 #include "app/Session.h"
+#include "app/SqlRunner.h"
 #include "data/Platform.h"
 #include "data/SqlText.h"
 #include "data/SqliteLibrary.h"
@@ -61,11 +62,12 @@ protected:
 
     void OpenDb() { ASSERT_TRUE(session_.Open(path_, true)); }
 
-    std::vector<std::string> Lines(const std::vector<app::Outcome>& outcomes) {
-        std::vector<std::string> lines;
-        for (const app::Outcome& o : outcomes) lines.push_back(o.Line());
-        return lines;
+    // The lines of a text run as the window runs it.
+    std::vector<std::string> Run(const std::string& sql) {
+        return app::RunSql(session_, sql, rows_).lines;
     }
+    // The outcome line of the last statement run.
+    std::string RunLast(const std::string& sql) { return Run(sql).back(); }
 
     std::string Scalar(const std::string& sql) {
         data::Statement stmt;
@@ -79,6 +81,7 @@ protected:
     std::string path_ = dir_.File("s.db");
     data::SqliteLibrary db_{data::ProgramDirectory()};
     Session session_{db_};
+    app::ResultStore rows_;
 };
 
 TEST_F(SessionTest, RefusesAFileThatIsNoDatabaseAndLeavesItAlone) {
@@ -128,11 +131,9 @@ TEST_F(SessionTest, AFailedOpenKeepsThePreviousDatabase) {
 
 TEST_F(SessionTest, ListsTheCatalogInItsOrder) {
     OpenDb();
-    ASSERT_EQ(session_
-                  .Run("create table t(a unique, b); create view v as select a from t; "
-                       "create index ix on t(b); "
-                       "create trigger tr after insert on t begin select 1; end;")
-                  .Line(),
+    ASSERT_EQ(RunLast("create table t(a unique, b); create view v as select a from t; "
+                      "create index ix on t(b); "
+                      "create trigger tr after insert on t begin select 1; end;"),
               kOk0);
     const auto objects = session_.ListObjects();
     ASSERT_TRUE(objects);
@@ -156,23 +157,21 @@ TEST_F(SessionTest, EmptiesAndDropsObjectsWithAwkwardNames) {
     for (const std::string name : {"a\"b", "with space", "select", "学生", "it's"}) {
         SCOPED_TRACE(name);
         const std::string q = data::QuoteIdentifier(name);
-        ASSERT_EQ(session_
-                      .Run("create table " + q +
-                           "(id integer primary key autoincrement, v); insert into " + q +
-                           "(v) values(1), (2); create view " + data::QuoteIdentifier(name + "v") +
-                           " as select * from " + q)
-                      .Line(),
+        ASSERT_EQ(RunLast("create table " + q +
+                          "(id integer primary key autoincrement, v); insert into " + q +
+                          "(v) values(1), (2); create view " + data::QuoteIdentifier(name + "v") +
+                          " as select * from " + q),
                   kOk0);
 
-        EXPECT_EQ(Lines(session_.Empty(name)),
+        EXPECT_EQ(Run(session_.EmptySql(name)),
                   (std::vector<std::string>{"Code:0. Message:not an error. Row:2",
                                             "Code:0. Message:not an error. Row:1"}));
-        ASSERT_EQ(session_.Run("insert into " + q + "(v) values(3)").Line(),
+        ASSERT_EQ(RunLast("insert into " + q + "(v) values(3)"),
                   "Code:0. Message:not an error. Row:1");
         EXPECT_EQ(Scalar("select id from " + q), "1");  // the counter started again
 
-        EXPECT_EQ(session_.Drop(ObjectKind::kView, name + "v").Line(), kOk0);
-        EXPECT_EQ(session_.Drop(ObjectKind::kTable, name).Line(), kOk0);
+        EXPECT_EQ(Run(app::DropSql(ObjectKind::kView, name + "v")), std::vector<std::string>{kOk0});
+        EXPECT_EQ(Run(app::DropSql(ObjectKind::kTable, name)), std::vector<std::string>{kOk0});
         EXPECT_EQ(Scalar("select count(*) from sqlite_master where name in (" +
                          data::QuoteLiteral(name) + ", " + data::QuoteLiteral(name + "v") + ")"),
                   "0");
@@ -181,33 +180,32 @@ TEST_F(SessionTest, EmptiesAndDropsObjectsWithAwkwardNames) {
 
 TEST_F(SessionTest, EmptyingWithoutASequenceTableSucceeds) {
     OpenDb();
-    session_.Run("create table plain(a); insert into plain values(1), (2), (3);");
-    EXPECT_EQ(Lines(session_.Empty("plain")),
+    Run("create table plain(a); insert into plain values(1), (2), (3);");
+    EXPECT_EQ(Run(session_.EmptySql("plain")),
               std::vector<std::string>{"Code:0. Message:not an error. Row:3"});
-    EXPECT_EQ(Lines(session_.Empty("missing")),
+    EXPECT_EQ(Run(session_.EmptySql("missing")),
               std::vector<std::string>{"Code:1. Message:no such table: missing. Row:0"});
 }
 
 TEST_F(SessionTest, DropsIndexesAndTriggersUnderTheTransactionMode) {
     OpenDb();
-    session_.Run(
-        "create table t(a); create index \"ix 1\" on t(a); "
+    Run("create table t(a); create index \"ix 1\" on t(a); "
         "create trigger \"on\" after insert on t begin select 1; end;");
     session_.Commit();
-    EXPECT_EQ(session_.Drop(ObjectKind::kIndex, "ix 1").Line(), kOk0);
-    EXPECT_EQ(session_.Drop(ObjectKind::kTrigger, "on").Line(), kOk0);
+    EXPECT_EQ(RunLast(app::DropSql(ObjectKind::kIndex, "ix 1")), kOk0);
+    EXPECT_EQ(RunLast(app::DropSql(ObjectKind::kTrigger, "on")), kOk0);
     EXPECT_TRUE(session_.HasPendingWrites());  // drops wait for 提交 like any change
     session_.Rollback();
     EXPECT_EQ(Scalar("select count(*) from sqlite_master"), "3");
-    EXPECT_EQ(session_.Drop(ObjectKind::kView, "t").Line(),
+    EXPECT_EQ(RunLast(app::DropSql(ObjectKind::kView, "t")),
               "Code:1. Message:use DROP TABLE to delete table t. Row:0");
 }
 
 TEST_F(SessionTest, ClosingRollsBackWhatWasLeft) {
     OpenDb();
-    session_.Run("create table t(a)");
+    Run("create table t(a)");
     session_.Commit();
-    session_.Run("insert into t values(1)");
+    Run("insert into t values(1)");
     ASSERT_TRUE(session_.HasPendingWrites());
     session_.Close();
     OpenDb();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -129,12 +132,14 @@ TEST_F(SqlRunnerTest, EscThroughTheProgressCallbackInterrupts) {
         "with recursive n(i) as (select 1 union all select i + 1 from n "
         "where i < 100000000) select count(*) from n";
     // The first is stopped between rows (SQLite's handler never fires), the second inside SQLite.
+    // A stopped query offers the rows it read, with its columns.
     struct Case {
         const char* sql;
         int instructions;
+        const char* column;
     } cases[] = {
-        {many, INT_MAX},
-        {oneRowLongWork, 1000},
+        {many, INT_MAX, "i"},
+        {oneRowLongWork, 1000, "count(*)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -144,13 +149,226 @@ TEST_F(SqlRunnerTest, EscThroughTheProgressCallbackInterrupts) {
         options.progressInstructions = c.instructions;
         options.progress = [&] { return ++calls < 3; };
         const RunReport r = Run(std::string(c.sql) + "; select 'not reached'", options);
-        EXPECT_EQ(r.lines, (Lines{"Code:9. Message:interrupted. Row:0"}));
+        const std::string read = std::to_string(pending_.RowCount());
+        EXPECT_EQ(r.lines, (Lines{"查询已停止，已读取 " + read + " 行",
+                                  "Code:9. Message:interrupted. Row:0"}));
         EXPECT_EQ(r.lastCode, 9);
         EXPECT_EQ(calls, 3);
-        EXPECT_FALSE(r.adoptStore);
+        EXPECT_TRUE(r.adoptStore);
+        EXPECT_EQ(r.page, ResultPage::kData);
+        EXPECT_EQ(pending_.Columns(), std::vector<std::string>{c.column});
+        if (c.instructions == INT_MAX) EXPECT_GE(pending_.RowCount(), 2048u);
         // The connection works normally afterwards.
         EXPECT_EQ(Run("select 1").lines, (Lines{"Query Count : 1", kOk0}));
     }
+}
+
+TEST_F(SqlRunnerTest, StoppingAWriteThatWouldUndoEarlierChangesAsksFirst) {
+    Run("create table big(x); create table t(a); insert into big "
+        "select 0 from (with recursive n(i) as (select 1 union all select i + 1 from n "
+        "where i < 100000) select i from n);");
+    session_.Commit();
+    const std::string update = "update big set x = x + 1";
+    const std::string lost = "事务已被回滚：本事务中所有未提交的更改都已丢失。";
+    struct Case {
+        const char* name;
+        bool mode;
+        const char* before;  // run first, to leave a change pending
+        std::string sql;
+        bool answer;     // to the question, if asked
+        bool asked;
+        Lines lines;
+        bool inTransaction;  // afterwards
+        const char* rowsOfT;  // in the transaction, or committed
+    } cases[] = {
+        {"autocommit", false, "insert into t values(42)", update, true, false,
+         {"Code:9. Message:interrupted. Row:0"}, false, "1"},
+        {"begun for the statement", true, "", update, true, false,
+         {"Code:9. Message:interrupted. Row:0"}, false, "0"},
+        {"kept running", true, "insert into t values(42)", update, false, true,
+         {"Code:0. Message:not an error. Row:100000"}, true, "1"},
+        {"stopped", true, "insert into t values(42)", update, true, true,
+         {"Code:9. Message:interrupted. Row:0", lost}, false, "0"},
+        {"a read", true, "insert into t values(42)", "select count(*) from big, big", true, false,
+         {"查询已停止，已读取 0 行", "Code:9. Message:interrupted. Row:0"}, true, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(session_.SetTransactionMode(c.mode));
+        if (*c.before) Run(c.before);
+        int calls = 0, asked = 0;
+        RunOptions options;
+        options.progressPeriod = std::chrono::milliseconds(0);
+        options.progressInstructions = 1000;
+        options.progress = [&] { return ++calls > 1; };  // Esc at the first tick only
+        options.confirmStop = [&] {
+            ++asked;
+            return c.answer;
+        };
+        const RunReport r = Run(c.sql, options);
+        EXPECT_EQ(r.lines, c.lines);
+        EXPECT_EQ(asked, c.asked ? 1 : 0);
+        EXPECT_EQ(r.transactionLost, c.lines.back() == lost);
+        EXPECT_EQ(session_.InTransaction(), c.inTransaction);
+        EXPECT_EQ(Run("select count(*) from t").lines[0], std::string("Query Count : 1"));
+        EXPECT_EQ(pending_.CellText(0, 0), c.rowsOfT);
+        session_.Rollback();
+        Run("delete from t; update big set x = 0");
+        session_.Commit();
+    }
+}
+
+TEST_F(SqlRunnerTest, AFailureThatRollsBackTheTransactionSaysSo) {
+    Run("create table t(a); create table guarded(a); create trigger refuse before insert on "
+        "guarded begin select raise(rollback, 'refused'); end;");
+    session_.Commit();
+    const std::string lost = "事务已被回滚：本事务中所有未提交的更改都已丢失。";
+    struct Case {
+        const char* sql;
+        Lines lines;
+    } cases[] = {
+        // A transaction with a change, begun by the mode or typed, then a statement whose
+        // failure makes SQLite roll it all back.
+        {"insert into t values(1); insert into guarded values(1)",
+         {"Code:0. Message:not an error. Row:1", "Code:19. Message:refused. Row:0", lost}},
+        {"begin; insert into guarded values(1)",
+         {kOk0, "Code:19. Message:refused. Row:0", lost}},
+        // A transaction begun for the failing statement alone held nothing.
+        {"insert into guarded values(1)", {"Code:19. Message:refused. Row:0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const RunReport r = Run(c.sql);
+        EXPECT_EQ(r.lines, c.lines);
+        EXPECT_EQ(r.lastMessage, "refused");
+        EXPECT_FALSE(session_.InTransaction());
+        EXPECT_EQ(SeenByOthers("select count(*) from t"), "0");
+    }
+}
+
+TEST_F(SqlRunnerTest, WhatACallbackThrowsStopsTheStatementUndoesItAndIsThrownAgain) {
+    Run("create table big(x); insert into big select 0 from (with recursive n(i) as "
+        "(select 1 union all select i + 1 from n where i < 50000) select i from n);");
+    session_.Commit();
+    ASSERT_FALSE(session_.SetTransactionMode(false));
+    struct Case {
+        const char* sql;
+        bool fromRows;  // thrown by rowsGrew between rows, else by progress inside SQLite
+    } cases[] = {
+        {"update big set x = 1", false},
+        {"update big set x = 1 returning x", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        int calls = 0;
+        RunOptions options;
+        options.progressPeriod = std::chrono::milliseconds(0);
+        options.progressInstructions = 100;
+        options.firstRows = 10;
+        const auto thrower = [&] {
+            if (++calls == 3) throw std::runtime_error("from the window");
+        };
+        if (c.fromRows) {
+            options.rowsGrew = [&](const app::ResultStore&) { thrower(); };
+        } else {
+            options.progress = [&] {
+                thrower();
+                return true;
+            };
+        }
+        EXPECT_THROW(Run(c.sql, options), std::runtime_error);
+        EXPECT_EQ(calls, 3);
+        EXPECT_EQ(SeenByOthers("select count(*) from big where x = 1"), "0");
+        EXPECT_FALSE(session_.InTransaction());
+        EXPECT_EQ(Run("select count(*) from big").lines, (Lines{"Query Count : 1", kOk0}));
+    }
+}
+
+TEST_F(SqlRunnerTest, RowsThatDoNotFitInMemoryFailTheQueryAndAreFreed) {
+    pending_.LimitBytes(100000);
+    const RunReport r =
+        Run("select 'first'; with recursive n(i) as (select 1 union all select i + 1 from n "
+            "where i < 100000) select printf('%08d', i) from n; select 'not reached'");
+    ASSERT_EQ(r.lines.size(), 3u);
+    EXPECT_EQ(r.lines[2],
+              "Code:7. Message:out of memory：查询结果太大，已读取的 12500 行已释放. Row:0");
+    EXPECT_EQ(r.lastCode, 7);
+    EXPECT_FALSE(r.adoptStore);
+    EXPECT_EQ(r.page, ResultPage::kOutcome);
+    EXPECT_EQ(pending_.RowCount(), 0u);
+    EXPECT_LT(pending_.MemoryBytes(), 1000u);
+    EXPECT_EQ(Run("select 2").lines, (Lines{"Query Count : 1", kOk0}));
+}
+
+TEST_F(SqlRunnerTest, AScriptOfShortStatementsHearsFromTheWindowBetweenThem) {
+    Run("create table t(a)");
+    constexpr int kStatements = 40000;
+    std::string script;
+    for (int i = 0; i < kStatements; ++i) script += "insert into t values(" + std::to_string(i) + ");\n";
+
+    int calls = 0;
+    Lines streamed;
+    RunOptions options;
+    options.progressPeriod = std::chrono::milliseconds(0);
+    options.progressInstructions = INT_MAX;  // SQLite's own handler never fires
+    options.progress = [&] { return ++calls > 0; };
+    options.linesAdded = [&](std::span<const std::string> lines) {
+        streamed.insert(streamed.end(), lines.begin(), lines.end());
+    };
+    const RunReport r = Run(script, options);
+    EXPECT_EQ(r.statementsRun, kStatements);
+    EXPECT_GE(calls, kStatements / 100);
+    // The lines went out as the run went on, in order; the rest are left to the caller.
+    ASSERT_EQ(r.lines.size(), static_cast<std::size_t>(kStatements));
+    EXPECT_EQ(r.linesShown, streamed.size());
+    EXPECT_GE(streamed.size(), static_cast<std::size_t>(kStatements) - 1);
+    EXPECT_TRUE(std::equal(streamed.begin(), streamed.end(), r.lines.begin()));
+
+    // Stopped between two statements: the next one does not run.
+    calls = 0;
+    options.progress = [&] { return ++calls < 1000; };
+    const RunReport stopped = Run(script, options);
+    EXPECT_EQ(stopped.statementsRun, 1000);
+    EXPECT_EQ(stopped.lines.back(), "Code:9. Message:interrupted. Row:0");
+    EXPECT_EQ(stopped.lastCode, 9);
+    EXPECT_EQ(Run("select count(*) from t").lines[0], "Query Count : 1");
+    EXPECT_EQ(pending_.CellText(0, 0), std::to_string(kStatements + 1000));
+}
+
+TEST_F(SqlRunnerTest, ALockedDatabaseIsWaitedForWithTheWindowHeard) {
+    Run("create table t(a)");
+    session_.Commit();
+    data::SqliteLibrary other(data::ProgramDirectory());
+    ASSERT_EQ(other.Open(path_, false), SQLITE_OK);
+    ASSERT_EQ(other.Exec("begin exclusive"), SQLITE_OK);
+
+    const std::string locked = "数据库被其他程序锁定，正在等待…（按 Esc 停止等待）";
+    struct Case {
+        const char* sql;
+        int escAt;  // the progress call that gives false; 0: none, the wait times out
+    } cases[] = {
+        {"select count(*) from t", 0},
+        {"insert into t values(1)", 0},
+        {"select count(*) from t", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        int calls = 0;
+        RunOptions options;
+        options.progressPeriod = std::chrono::milliseconds(0);
+        options.busyTimeout = std::chrono::milliseconds(c.escAt ? 60000 : 200);
+        options.progress = [&] { return ++calls != c.escAt; };
+        const RunReport r = Run(c.sql, options);
+        EXPECT_EQ(r.lines, (Lines{locked, "Code:5. Message:database is locked. Row:0"}));
+        if (c.escAt) {
+            EXPECT_EQ(calls, c.escAt);
+        } else {
+            EXPECT_GE(calls, 2);
+        }
+    }
+
+    ASSERT_EQ(other.Exec("commit"), SQLITE_OK);
+    EXPECT_EQ(Run("select count(*) from t").lines, (Lines{"Query Count : 1", kOk0}));
 }
 
 TEST_F(SqlRunnerTest, ShowsTheFirstRowsWhileReading) {

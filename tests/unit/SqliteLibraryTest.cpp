@@ -144,6 +144,15 @@ TEST_F(SqliteLibraryTest, PrepareReportsTheTailAndAcceptsBlankText) {
     std::size_t tail = 0;
     ASSERT_EQ(db_.Prepare("select 1; select 2", stmt, &tail), SQLITE_OK);
     EXPECT_EQ(tail, 9u);
+    // In place, from a text that a NUL follows: the same tails, never past the text.
+    const std::string script = "select 1; select 2;  ";
+    const std::string_view view = script;
+    for (const auto& [from, want] : {std::pair{0, 9}, {9, 10}, {19, 2}}) {
+        SCOPED_TRACE(from);
+        ASSERT_EQ(db_.PrepareTerminated(view.substr(from), stmt, &tail), SQLITE_OK);
+        EXPECT_EQ(tail, static_cast<std::size_t>(want));
+        EXPECT_EQ(static_cast<bool>(stmt), from < 19);
+    }
     ASSERT_EQ(db_.Prepare("  -- only a comment\n", stmt, &tail), SQLITE_OK);
     EXPECT_FALSE(stmt);
     EXPECT_EQ(db_.Step(stmt), SQLITE_MISUSE);
