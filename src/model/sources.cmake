@@ -1,0 +1,11 @@
+# Export and import formats, encodings and script splitting: portable, built into core.
+list(APPEND DORVEL_CORE_SOURCES
+    src/model/ByteSink.cpp
+    src/model/Utf8.cpp
+    src/model/TextEncoding.cpp
+)
+if(WIN32)
+    list(APPEND DORVEL_CORE_SOURCES src/model/CodePage_win.cpp)
+else()
+    list(APPEND DORVEL_CORE_SOURCES src/model/CodePage_posix.cpp)
+endif()
