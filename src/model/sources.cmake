@@ -7,6 +7,7 @@ list(APPEND DORVEL_CORE_SOURCES
     src/model/TableWriter.cpp
     src/model/CsvReader.cpp
     src/model/CsvImport.cpp
+    src/model/SqlSplitter.cpp
 )
 if(WIN32)
     list(APPEND DORVEL_CORE_SOURCES src/model/CodePage_win.cpp)
