@@ -7,7 +7,9 @@ cd "$dorvel_root"
 bash scripts/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORVEL_TESTS=OFF \
+# The same tree as the test command, configured the same way: building only the program needs no
+# other setting, and turning the tests off here would leave the next test run without them.
+cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORVEL_TESTS=ON \
       -DCMAKE_TOOLCHAIN_FILE="$dorvel_root/cmake/mingw-w64.cmake" >/dev/null
 cmake --build build/win -j "$jobs" --target app
 

@@ -8,9 +8,11 @@ cd "$dorvel_root"
 bash scripts/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build/host -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+# Every option the tests need is given here, never taken from a cache another command left.
+cmake -S . -B build/host -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORVEL_TESTS=ON \
+      -DDORVEL_SANITIZE=ON >/dev/null
 cmake --build build/host -j "$jobs"
-cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORVEL_TESTS=ON \
       -DCMAKE_TOOLCHAIN_FILE="$dorvel_root/cmake/mingw-w64.cmake" >/dev/null
 cmake --build build/win -j "$jobs"
 
@@ -20,6 +22,7 @@ dorvel_ensure_display
 dorvel_ensure_prefix
 
 status=0
-ctest --test-dir build/host --output-on-failure -j "$jobs" || status=1
-ctest --test-dir build/win --output-on-failure -V || status=1
+# A tree without tests is a failure, not a pass: "No tests were found" exits non-zero.
+ctest --test-dir build/host --output-on-failure --no-tests=error -j "$jobs" || status=1
+ctest --test-dir build/win --output-on-failure --no-tests=error -V || status=1
 exit $status

@@ -12,6 +12,7 @@
 #include "app/CommandIds.h"
 #include "app/ErrorSink.h"
 #include "app/MainWindow.h"
+#include "app/win/Gdiplus.h"
 #include "app/win/MessageLoop.h"
 #include "app/win/Text.h"
 #include "data/Platform.h"
@@ -161,9 +162,7 @@ int wmain(int argc, wchar_t** argv) {
     controls.dwICC = ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES |
                      ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES;
     InitCommonControlsEx(&controls);
-    Gdiplus::GdiplusStartupInput input;
-    ULONG_PTR token = 0;
-    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    const win::GdiplusUse gdiplus;  // one start for the tour, shared with the shadow
 
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(static_cast<DWORD>(std::size(temp)), temp);
@@ -288,6 +287,5 @@ int wmain(int argc, wchar_t** argv) {
     window.onDialogOpened = nullptr;
     DestroyWindow(g_main);
     Settle(200);
-    Gdiplus::GdiplusShutdown(token);
     return 0;
 }

@@ -151,11 +151,7 @@ data::Result<void> MainWindow::OpenDatabase(const std::string& fullPath, bool cr
         if (!session_.IsOpen()) ShowClosedState();
         return opened;
     }
-    if (settingsOpen_) {
-        if (const data::Result<void> saved = config_.SetLastDb(fullPath); !saved) {
-            Note(text::kConfigSaveFailed + saved.error().message);
-        }
-    }
+    RememberDatabase(fullPath);
     ShowOpenState();
     return opened;
 }
@@ -182,11 +178,7 @@ void MainWindow::ShowClosedState() {
 void MainWindow::OnDisconnect() {
     if (!session_.IsOpen() || !SettlePendingWrites()) return;
     session_.Close();
-    if (settingsOpen_) {
-        if (const data::Result<void> cleared = config_.ClearLastDb(); !cleared) {
-            Note(text::kConfigSaveFailed + cleared.error().message);
-        }
-    }
+    RememberDatabase({});
     ShowClosedState();
 }
 
@@ -495,11 +487,17 @@ void MainWindow::ListTreeAfter(const RunReport& report) {
     ListTree();
 }
 
-std::vector<std::string> MainWindow::ListTables() {
+data::Result<std::vector<std::string>> MainWindow::ListTables() {
     std::vector<std::string> names;
     data::Statement stmt;
-    if (db_.Prepare(dialogs::kTableListSql, stmt) != SQLITE_OK) return names;
-    while (db_.Step(stmt) == SQLITE_ROW) names.push_back(db_.ColumnText(stmt, 0).value_or(""));
+    int rc = db_.Prepare(dialogs::kTableListSql, stmt);
+    if (rc == SQLITE_OK) {
+        while ((rc = db_.Step(stmt)) == SQLITE_ROW) {
+            names.push_back(db_.ColumnText(stmt, 0).value_or(""));
+        }
+    }
+    // A failure part-way is a failure: a shortened list would pass for the whole.
+    if (rc != SQLITE_DONE) return std::unexpected(data::Error{rc, db_.ErrorMessage()});
     return names;
 }
 
@@ -524,7 +522,7 @@ void MainWindow::OnCreateObject(ObjectKind kind) {
     };
     const dialogs::ListTablesFn listTables = [this] { return ListTables(); };
     const dialogs::ListColumnsFn listColumns = [this](const std::string& table) {
-        return session_.ColumnsOf(table).value_or(std::vector<std::string>{});
+        return session_.ColumnsOf(table);
     };
 
     std::unique_ptr<dialogs::DialogWindow> dialog;

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <iterator>
+#include <utility>
 
 #include "app/DropText.h"
 #include "app/Layout.h"
@@ -95,7 +96,8 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         OnCommand(LOWORD(wp), reinterpret_cast<HWND>(lp));
         return 0;
     case kMsgStartUp:
-        OnStartUp();
+        ShowSettingsNotice();
+        if (Exists()) OnStartUp();
         return 0;
     case kMsgShowCurrentRows:
         ShowCurrentRows();
@@ -133,7 +135,7 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return OnQueryEndSession() ? TRUE : FALSE;
     case WM_ENDSESSION:
         // The process may end without WM_DESTROY once the session ends.
-        if (wp) SaveSqlIfChanged();
+        if (wp) SaveSettings(SaveMoment::kSessionEnd);
         return 0;
     case WM_DESTROY:
         OnDestroy();
@@ -201,8 +203,14 @@ void MainWindow::OpenSettings() {
         values = std::unexpected(step.error());
     }
     if (!values) {
-        // The program works on without remembering; the user hears about it once.
-        Note(text::kConfigUnavailable + values.error().message);
+        // The program works on without remembering; the user hears about it once. A table
+        // config of the user's own is worth a message box (shown once the window is up): it
+        // stays as it is, and every run will say so until the user moves it.
+        if (values.error().code == data::kForeignConfigTable) {
+            settingsNotice_ = text::kConfigForeignTable + values.error().message;
+        } else {
+            Note(text::kConfigUnavailable + values.error().message);
+        }
         return;
     }
     settingsOpen_ = true;
@@ -211,16 +219,57 @@ void MainWindow::OpenSettings() {
     sqlBox_.SetText(values->lastSql);
 }
 
-void MainWindow::SaveSqlIfChanged() {
-    if (!settingsOpen_ || !sqlBox_) return;
-    std::string sql = sqlBox_.Text();
-    if (sql == savedSql_) return;
-    if (const data::Result<void> saved = config_.SetLastSql(sql); !saved) {
-        if (!saveFailureNoted_) Note(text::kConfigSaveFailed + saved.error().message);
-        saveFailureNoted_ = true;
-        return;
+void MainWindow::ShowSettingsNotice() {
+    if (settingsNotice_.empty()) return;
+    errors_.Show(text::kMainCaption, std::exchange(settingsNotice_, {}));
+}
+
+void MainWindow::RememberDatabase(const std::string& fullPath) {
+    if (!settingsOpen_) return;
+    lastDbToSave_ = fullPath;
+    SaveSettings(SaveMoment::kTick);
+}
+
+void MainWindow::SaveSettings(SaveMoment moment) {
+    if (!settingsOpen_) return;
+    if (moment != SaveMoment::kTick) {
+        // The last save of the run: it may wait a little for a locked Dorvel.db, once.
+        if (closeSaveTried_) return;
+        closeSaveTried_ = true;
     }
-    savedSql_ = std::move(sql);
+    const data::ConfigWait wait =
+        moment == SaveMoment::kTick ? data::ConfigWait::kNo : data::ConfigWait::kBriefly;
+    data::Result<void> saved;
+    if (lastDbToSave_) {
+        saved = lastDbToSave_->empty() ? config_.ClearLastDb(wait)
+                                       : config_.SetLastDb(*lastDbToSave_, wait);
+        if (saved) lastDbToSave_.reset();
+    }
+    if (saved && sqlBox_) {
+        std::string sql = sqlBox_.Text();
+        if (sql != savedSql_) {
+            saved = config_.SetLastSql(sql, wait);
+            if (saved) savedSql_ = std::move(sql);
+        }
+    }
+    if (saved) return;
+    const std::string message = text::kConfigSaveFailed + saved.error().message;
+    switch (moment) {
+        case SaveMoment::kTick:
+            // A Dorvel.db that another connection holds locked (the user may have opened it
+            // as a database) is tried again at the next tick, without a word.
+            if (data::IsBusy(saved.error())) return;
+            if (!saveFailureNoted_) Note(message);
+            saveFailureNoted_ = true;
+            return;
+        case SaveMoment::kClose:
+            // The result box is going with the window; what is lost must be said where it is
+            // seen.
+            errors_.Show(text::kMainCaption, message);
+            return;
+        case SaveMoment::kSessionEnd:
+            return;  // nobody is left to tell
+    }
 }
 
 void MainWindow::Note(const std::string& line) {
@@ -304,7 +353,7 @@ LRESULT MainWindow::OnNotify(const NMHDR& nm) {
 }
 
 void MainWindow::OnTimer(UINT_PTR id) {
-    if (id == kTimerSaveSql && !running_) SaveSqlIfChanged();
+    if (id == kTimerSaveSql && !running_) SaveSettings(SaveMoment::kTick);
 }
 
 void MainWindow::OnDropFiles(HDROP drop) {
@@ -384,7 +433,9 @@ void MainWindow::OnClose() {
         return;
     }
     if (!SettlePendingWrites()) return;
-    Destroy();
+    // Saved while the window still stands, so that a failure is told over it.
+    SaveSettings(SaveMoment::kClose);
+    if (Exists()) Destroy();
 }
 
 bool MainWindow::OnQueryEndSession() {
@@ -395,7 +446,7 @@ bool MainWindow::OnQueryEndSession() {
 }
 
 void MainWindow::OnDestroy() {
-    SaveSqlIfChanged();
+    SaveSettings(SaveMoment::kClose);  // nothing when OnClose has saved already
     Raise(MainEvent::kAboutToBeDestroyed);
     saveTimer_.Stop();
     DragAcceptFiles(Hwnd(), FALSE);

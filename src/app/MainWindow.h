@@ -137,7 +137,16 @@ private:
     void BuildFonts();
     void LayoutUnits(int clientW, int clientH);
     void OpenSettings();
-    void SaveSqlIfChanged();
+    // Shows, once, what OpenSettings found that needs a message box.
+    void ShowSettingsNotice();
+    // The database to remember as the last one ("" for none), saved as soon as Dorvel.db lets.
+    void RememberDatabase(const std::string& fullPath);
+    // Saves what Dorvel.db does not hold yet: the last database, the SQL box's text. Never waits
+    // on a tick (a locked Dorvel.db is tried again at the next one); the save at close waits
+    // briefly, once, and a failure then is told in a message box.
+    enum class SaveMoment { kTick, kClose, kSessionEnd };
+    void SaveSettings(SaveMoment moment);
+    void SaveSqlIfChanged() { SaveSettings(SaveMoment::kTick); }
     // A line in the result box: what the user must know but need not answer.
     void Note(const std::string& line);
     void Raise(MainEvent event);
@@ -194,7 +203,7 @@ private:
     void ClearRows();
     void UpdateCommands();
     std::string SqlToRun() const;
-    std::vector<std::string> ListTables();
+    data::Result<std::vector<std::string>> ListTables();
 
     ErrorSink& errors_;
     ProgramPaths paths_;
@@ -203,7 +212,10 @@ private:
     data::ConfigStore config_;   // Dorvel.db
     bool settingsOpen_ = false;  // false: nothing is remembered in this run
     bool saveFailureNoted_ = false;
+    bool closeSaveTried_ = false;
+    std::string settingsNotice_;  // for a message box once the window is up
     std::string savedSql_;       // the SQL text as Dorvel.db holds it
+    std::optional<std::string> lastDbToSave_;  // not in Dorvel.db yet
     std::string lastDb_;         // the database Dorvel.db remembered at start
     std::string startupFile_;
     bool quitOnDestroy_ = false;

@@ -68,7 +68,12 @@ bool SchemaTree::Create(HWND parent, int id, int dpi) {
     // Hidden until a database is open; no +/- buttons, items open by double-click or keys.
     constexpr DWORD kStyle = WS_TABSTOP | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
     if (!tree_.Create(parent, id, {}, kStyle, 0, font_.Get())) return false;
-    SetWindowSubclass(tree_.Hwnd(), SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    // The menu key, Shift+F10 and the right click's anchor live in the subclass: a tree without
+    // it would look whole and ignore them. The parent's failed creation takes the tree along.
+    if (!SetWindowSubclass(tree_.Hwnd(), SubclassProc, kSubclassId,
+                           reinterpret_cast<DWORD_PTR>(this))) {
+        return false;
+    }
     TreeView_SetTextColor(tree_.Hwnd(), RGB(0, 0, 0));
     TreeView_SetBkColor(tree_.Hwnd(), RGB(255, 255, 255));
     BuildImages();

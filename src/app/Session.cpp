@@ -99,7 +99,7 @@ std::string Outcome::Line() const {
            ". Row:" + std::to_string(rows);
 }
 
-Outcome MakeOutcome(int code, std::string message, int rows) {
+Outcome MakeOutcome(int code, std::string message, std::int64_t rows) {
     if (code == 0) {
         message = "not an error";
     } else if (message.empty()) {
@@ -239,7 +239,7 @@ void Session::AbandonTransaction() {
     if (db_.InTransaction()) db_.Rollback();
 }
 
-int Session::RowsChangedBy(const data::Statement& stmt) const {
+std::int64_t Session::RowsChangedBy(const data::Statement& stmt) const {
     const std::string keyword = LeadingKeyword(db_.Sql(stmt));
     const bool dml = keyword == "insert" || keyword == "update" || keyword == "delete" ||
                      keyword == "replace" || (keyword == "with" && !db_.StatementReadOnly(stmt));

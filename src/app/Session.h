@@ -3,6 +3,7 @@
 // listing of the schema tree, the statements that drop and empty objects, and the transaction
 // mode with its commit and rollback. Every statement run through RunSql on a Session follows the
 // transaction mode.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,13 +39,13 @@ std::string LeadingKeyword(std::string_view sql);
 struct Outcome {
     int code = 0;
     std::string message;  // "not an error" for code 0, SQLite's error text otherwise
-    int rows = 0;         // rows changed by an INSERT, UPDATE or DELETE; 0 for anything else
+    std::int64_t rows = 0;  // rows changed by an INSERT, UPDATE or DELETE; 0 for anything else
     bool Ok() const { return code == 0; }
     std::string Line() const;
 };
 
 // Builds an outcome, filling in SQLite's wording for code 0 and for a code without a message.
-Outcome MakeOutcome(int code, std::string message, int rows);
+Outcome MakeOutcome(int code, std::string message, std::int64_t rows);
 
 enum class ObjectKind { kTable, kView, kIndex, kTrigger };
 
@@ -107,8 +108,9 @@ public:
     void AbandonTransaction();
     // The row figure of a statement that just finished: rows changed by an INSERT, UPDATE or
     // DELETE, 0 for anything else (sqlite3_changes keeps the last such count across queries
-    // and DDL, which would read as if they had changed rows).
-    int RowsChangedBy(const data::Statement& stmt) const;
+    // and DDL, which would read as if they had changed rows). 64 bits: a count can pass
+    // 2,147,483,647.
+    std::int64_t RowsChangedBy(const data::Statement& stmt) const;
 
 private:
     data::Result<void> OpenOnly(const std::string& fullPath, bool create);

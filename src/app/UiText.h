@@ -57,6 +57,11 @@ inline constexpr const char* kKeyF10 = "F10";
 inline constexpr const char* kConfigUnavailable =
     "无法打开配置数据库 Dorvel.db，本次运行不会记住设置：";
 inline constexpr const char* kConfigSaveFailed = "无法保存设置到 Dorvel.db：";
+// In a message box at start-up: Dorvel.db holds a table config that is not Dorvel's. Its
+// reason follows (the columns found).
+inline constexpr const char* kConfigForeignTable =
+    "Dorvel.db 中的 config 不是 Dorvel 的设置表（应有字段 lastDB、lastSQL、lastXm），"
+    "本次运行不会记住设置，也不会改动它：";
 // Shown in a message box when the main window cannot be created at all.
 inline constexpr const char* kStartFailedTitle = "Dorvel";
 inline constexpr const char* kStartFailed = "无法创建主窗口，程序将退出。";

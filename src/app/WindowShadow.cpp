@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/ShadowFade.h"
+#include "app/win/Gdiplus.h"
 #include "app/win/Handles.h"
 
 namespace app {
@@ -39,45 +40,6 @@ public:
 
 private:
     Gdiplus::GpGraphics* graphics_;
-};
-
-// GDI+ is started by the first user and shut down when the last one goes (the last shadowed
-// window destroyed), so a program that never shows a shadow never loads it. Every user is on the
-// user-interface thread, so the count needs no lock.
-int gdiplusUsers = 0;
-ULONG_PTR gdiplusToken = 0;
-
-bool AcquireGdiplus() {
-    if (gdiplusUsers == 0) {
-        Gdiplus::GdiplusStartupInput input;
-        if (Gdiplus::GdiplusStartup(&gdiplusToken, &input, nullptr) != Gdiplus::Ok) return false;
-    }
-    ++gdiplusUsers;
-    return true;
-}
-
-void ReleaseGdiplus() {
-    if (gdiplusUsers > 0 && --gdiplusUsers == 0) {
-        Gdiplus::GdiplusShutdown(gdiplusToken);
-        gdiplusToken = 0;
-    }
-}
-
-// One reference to GDI+ for the length of a scope.
-class GdiplusUse {
-public:
-    GdiplusUse() : ok_(AcquireGdiplus()) {}
-    ~GdiplusUse() {
-        if (ok_) ReleaseGdiplus();
-    }
-    GdiplusUse(const GdiplusUse&) = delete;
-    GdiplusUse& operator=(const GdiplusUse&) = delete;
-    explicit operator bool() const { return ok_; }
-    // Hands the reference to a shadowed window; its WM_NCDESTROY gives it back.
-    void Keep() { ok_ = false; }
-
-private:
-    bool ok_;
 };
 
 // The shadow's picture: a 32-bit top-down DIB section selected into a memory DC, which is what
@@ -251,7 +213,7 @@ void Detach(HWND hwnd, WNDPROC ownProc) {
     const HWND shadow = ShadowWindowOf(hwnd);
     RemoveProps(hwnd);
     if (shadow && IsWindow(shadow)) DestroyWindow(shadow);
-    ReleaseGdiplus();
+    win::ReleaseGdiplus();  // the reference AttachShadow kept
 }
 
 LRESULT CALLBACK ShadowedWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -307,7 +269,7 @@ bool AttachShadow(HWND hwnd, COLORREF color, int size) {
         return true;
     }
 
-    GdiplusUse gdiplus;
+    win::GdiplusUse gdiplus;
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     if (!gdiplus || !RegisterShadowClass(instance)) return false;
     // Layered for UpdateLayeredWindow; transparent to the mouse, never activated and without a
@@ -333,7 +295,7 @@ bool AttachShadow(HWND hwnd, COLORREF color, int size) {
 std::vector<std::uint32_t> RenderShadowPixels(int windowWidth, int windowHeight, int size,
                                               COLORREF color) {
     if (windowWidth <= 0 || windowHeight <= 0 || size <= 0) return {};
-    GdiplusUse gdiplus;
+    win::GdiplusUse gdiplus;
     win::WindowDc screen(nullptr);
     ShadowPicture picture;
     if (!gdiplus || !screen.Get() ||

@@ -1,8 +1,6 @@
 // The program: process-wide set-up, the main window, the message loop.
 #include <windows.h>
 #include <commctrl.h>
-#include <objidl.h>
-#include <gdiplus.h>
 #include <shellapi.h>
 
 #include <string>
@@ -10,27 +8,11 @@
 #include "app/MainWindow.h"
 #include "app/MessageBoxErrorSink.h"
 #include "app/UiText.h"
+#include "app/win/Gdiplus.h"
 #include "app/win/MessageLoop.h"
 #include "app/win/Text.h"
 
 namespace {
-
-// GDI+ for the window shadow, for the whole run.
-class GdiplusSession {
-public:
-    GdiplusSession() {
-        Gdiplus::GdiplusStartupInput input;
-        if (Gdiplus::GdiplusStartup(&token_, &input, nullptr) != Gdiplus::Ok) token_ = 0;
-    }
-    ~GdiplusSession() {
-        if (token_) Gdiplus::GdiplusShutdown(token_);
-    }
-    GdiplusSession(const GdiplusSession&) = delete;
-    GdiplusSession& operator=(const GdiplusSession&) = delete;
-
-private:
-    ULONG_PTR token_ = 0;
-};
 
 // The first argument after the program's name, if any: a database file to open.
 std::string FileFromCommandLine() {
@@ -50,7 +32,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCmd) {
     controls.dwICC = ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES |
                      ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES;
     InitCommonControlsEx(&controls);
-    const GdiplusSession gdiplus;
+    // GDI+ (the window shadow) for the whole run: started here once, not again per window.
+    const win::GdiplusUse gdiplus;
 
     app::MessageBoxErrorSink errors;
     app::MainWindow window(errors);

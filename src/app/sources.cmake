@@ -17,6 +17,7 @@ list(APPEND DORVEL_UI_SOURCES
     src/app/win/Controls.cpp
     src/app/win/DroppedFiles.cpp
     src/app/win/MessageLoop.cpp
+    src/app/win/Gdiplus.cpp
     src/app/MessageBoxErrorSink.cpp
     src/app/Menus.cpp
     src/app/MainWindow.cpp

@@ -1,5 +1,10 @@
 #include "data/ConfigStore.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <vector>
+
 #include "data/Platform.h"
 #include "data/SqlText.h"
 
@@ -8,13 +13,45 @@ namespace {
 
 constexpr const char* kNotOpen = "the configuration store is not open";
 constexpr const char* kNoRow = "the table config has no row";
+constexpr std::array<const char*, 3> kColumns = {"lastDB", "lastSQL", "lastXm"};
 
 std::unexpected<Error> NotOpen(const SqliteLibrary& db) {
     if (!db.Loaded()) return std::unexpected(Error{kNotLoaded, db.LoadError()});
     return std::unexpected(Error{SQLITE_MISUSE, kNotOpen});
 }
 
+// SQLite compares names with ASCII letters folded, and so does the shape check.
+std::string Folded(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name;
+}
+
+bool IsDorvelsColumns(std::vector<std::string> found) {
+    if (found.size() != kColumns.size()) return false;
+    for (std::string& name : found) name = Folded(std::move(name));
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> wanted;
+    for (const char* name : kColumns) wanted.push_back(Folded(name));
+    std::sort(wanted.begin(), wanted.end());
+    return found == wanted;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& name : names) {
+        if (!out.empty()) out += ", ";
+        out += name;
+    }
+    return out;
+}
+
 }  // namespace
+
+bool IsBusy(const Error& error) {
+    const int primary = error.code & 0xff;
+    return error.code > 0 && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED);
+}
 
 ConfigStore::ConfigStore(const std::string& programDirectory)
     : programDirectory_(programDirectory), db_(programDirectory) {}
@@ -30,6 +67,7 @@ Result<void> ConfigStore::OpenAt(const std::string& path) {
     if (const int rc = db_.Open(path, true); rc != SQLITE_OK) {
         return std::unexpected(Error{rc, db_.ErrorMessage()});
     }
+    SetWait(ConfigWait::kBriefly);
     // SQLite opens any file without looking inside; reading the catalog now makes a file that
     // is no database fail here, before anything could be written into it.
     Statement probe;
@@ -52,21 +90,79 @@ Result<void> ConfigStore::Run(int rc) {
     return std::unexpected(Error{rc, db_.ErrorMessage()});
 }
 
+void ConfigStore::SetWait(ConfigWait wait) {
+    // No busy handler at all for kNo: a locked file answers SQLITE_BUSY at once.
+    db_.BusyTimeout(wait == ConfigWait::kNo ? 0 : kConfigBriefWaitMs);
+}
+
+Result<ConfigStore::Shape> ConfigStore::Inspect() {
+    // Tables, views and indexes share one namespace, whose names SQLite compares without case.
+    Statement objects;
+    int rc = db_.Prepare(
+        "select type from main.sqlite_master where name = 'config' collate nocase "
+        "and type in ('table', 'view', 'index')",
+        objects);
+    std::vector<std::string> types;
+    if (rc == SQLITE_OK) {
+        while ((rc = db_.Step(objects)) == SQLITE_ROW) {
+            types.push_back(db_.ColumnText(objects, 0).value_or(""));
+        }
+    }
+    if (rc != SQLITE_DONE) return std::unexpected(Error{rc, db_.ErrorMessage()});
+    db_.Finalize(objects);
+    if (types.empty()) return Shape::kMissing;
+    if (types.front() != "table") {
+        return std::unexpected(Error{kForeignConfigTable, "config is a " + types.front() +
+                                                              ", not Dorvel's table"});
+    }
+
+    Statement info;
+    rc = db_.Prepare("pragma main.table_info(\"config\")", info);
+    std::vector<std::string> columns;
+    if (rc == SQLITE_OK) {
+        const int nameColumn = 1;  // cid, name, type, notnull, dflt_value, pk
+        while ((rc = db_.Step(info)) == SQLITE_ROW) {
+            columns.push_back(db_.ColumnText(info, nameColumn).value_or(""));
+        }
+    }
+    if (rc != SQLITE_DONE) return std::unexpected(Error{rc, db_.ErrorMessage()});
+    db_.Finalize(info);
+    if (!IsDorvelsColumns(columns)) {
+        return std::unexpected(Error{kForeignConfigTable, "the table config has the columns (" +
+                                                              Joined(columns) +
+                                                              "), not (lastDB, lastSQL, lastXm)"});
+    }
+
+    Statement row;
+    rc = db_.Prepare("select 1 from config limit 1", row);
+    if (rc == SQLITE_OK) rc = db_.Step(row);
+    if (rc == SQLITE_ROW) return Shape::kReady;
+    if (rc == SQLITE_DONE) return Shape::kNoRow;
+    return std::unexpected(Error{rc, db_.ErrorMessage()});
+}
+
+Result<void> ConfigStore::Repair(Shape shape) {
+    if (shape == Shape::kMissing) {
+        if (auto made = Run(db_.Exec("create table config(lastDB, lastSQL, lastXm)")); !made) {
+            return made;
+        }
+    }
+    if (shape == Shape::kReady) return {};
+    return Run(db_.Exec("insert into config(lastDB, lastSQL, lastXm) values('', '', '')"));
+}
+
 Result<void> ConfigStore::EnsureTable() {
     if (!db_.IsOpen()) return NotOpen(db_);
-    Statement probe;
-    int rc =
-        db_.Prepare("select 1 from sqlite_master where type = 'table' and name = 'config'", probe);
-    if (rc == SQLITE_OK) rc = db_.Step(probe);
-    if (rc == SQLITE_ROW) return {};
-    if (rc != SQLITE_DONE) return Run(rc);
-    db_.Finalize(probe);
+    SetWait(ConfigWait::kBriefly);
+    Result<Shape> shape = Inspect();
+    if (!shape) return std::unexpected(shape.error());
+    if (*shape == Shape::kReady) return {};
 
-    // One transaction, so that an interrupted first run never leaves the table without its row
-    // (every later write would then change nothing).
-    if (auto begun = Run(db_.Begin()); !begun) return begun;
-    auto done = Run(db_.Exec("create table config(lastDB, lastSQL, lastXm)"));
-    if (done) done = Run(db_.Exec("insert into config(lastDB, lastSQL, lastXm) values('','','')"));
+    // One transaction that takes the write lock first, so that an interrupted first run never
+    // leaves the table without its row and two programs starting together make one row.
+    if (auto begun = Run(db_.Exec("BEGIN IMMEDIATE")); !begun) return begun;
+    shape = Inspect();  // as it is now that nobody else can write
+    Result<void> done = shape ? Repair(*shape) : std::unexpected(shape.error());
     if (done) done = Run(db_.Commit());
     if (!done) db_.Rollback();
     return done;
@@ -74,6 +170,7 @@ Result<void> ConfigStore::EnsureTable() {
 
 Result<ConfigValues> ConfigStore::Load() {
     if (!db_.IsOpen()) return NotOpen(db_);
+    SetWait(ConfigWait::kBriefly);
     Statement select;
     int rc = db_.Prepare("select lastDB, lastSQL, lastXm from config", select);
     if (rc == SQLITE_OK) rc = db_.Step(select);
@@ -88,40 +185,40 @@ Result<ConfigValues> ConfigStore::Load() {
     return values;
 }
 
-namespace {
-
-// An update without a row to change succeeds in SQLite; for the store it means a lost value.
-Result<void> RequireChange(Result<void> ran, int changes) {
-    if (ran && changes == 0) return std::unexpected(Error{SQLITE_ERROR, kNoRow});
-    return ran;
+Result<void> ConfigStore::Set(const char* column, const std::string& value, ConfigWait wait) {
+    if (!db_.IsOpen()) return NotOpen(db_);
+    SetWait(wait);
+    // The write lock first: a file locked by another connection fails here, before anything.
+    if (auto begun = Run(db_.Exec("BEGIN IMMEDIATE")); !begun) return begun;
+    Result<Shape> shape = Inspect();
+    Result<void> done = shape ? Repair(*shape) : std::unexpected(shape.error());
+    if (done) {
+        // The value goes inside the quotes with its own quotes doubled, so any value keeps the
+        // statement whole.
+        done = Run(db_.Exec(std::string("update config set ") + column + " = " +
+                            QuoteLiteral(value)));
+    }
+    // An update without a row to change succeeds in SQLite; for the store it means a lost value.
+    if (done && db_.Changes() == 0) done = std::unexpected(Error{SQLITE_ERROR, kNoRow});
+    if (done) done = Run(db_.Commit());
+    if (!done) db_.Rollback();
+    return done;
 }
 
-}  // namespace
-
-Result<void> ConfigStore::SetLastDb(const std::string& path) {
-    if (!db_.IsOpen()) return NotOpen(db_);
-    auto ran = Run(db_.Execute("update config set lastDB = ?", {path}));
-    return RequireChange(std::move(ran), db_.Changes());
+Result<void> ConfigStore::SetLastDb(const std::string& path, ConfigWait wait) {
+    return Set("lastDB", path, wait);
 }
 
-Result<void> ConfigStore::ClearLastDb() {
-    if (!db_.IsOpen()) return NotOpen(db_);
-    auto ran = Run(db_.Exec("update config set lastDB = ''"));
-    return RequireChange(std::move(ran), db_.Changes());
+Result<void> ConfigStore::ClearLastDb(ConfigWait wait) {
+    return Set("lastDB", "", wait);
 }
 
-Result<void> ConfigStore::SetLastSql(const std::string& sql) {
-    if (!db_.IsOpen()) return NotOpen(db_);
-    auto ran = Run(db_.Execute("update config set lastSQL = ?", {sql}));
-    return RequireChange(std::move(ran), db_.Changes());
+Result<void> ConfigStore::SetLastSql(const std::string& sql, ConfigWait wait) {
+    return Set("lastSQL", sql, wait);
 }
 
-Result<void> ConfigStore::SetLastXm(const std::string& value) {
-    if (!db_.IsOpen()) return NotOpen(db_);
-    // The value is appended inside the quotes with its own quotes doubled, so any value keeps
-    // the statement whole.
-    auto ran = Run(db_.Exec("update config set lastXm = " + QuoteLiteral(value)));
-    return RequireChange(std::move(ran), db_.Changes());
+Result<void> ConfigStore::SetLastXm(const std::string& value, ConfigWait wait) {
+    return Set("lastXm", value, wait);
 }
 
 }  // namespace data

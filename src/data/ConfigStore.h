@@ -1,6 +1,11 @@
 #pragma once
 // The remembered state between runs: the last database, the last SQL text and a third value,
-// in the one-row table config of Dorvel.db in the program directory.
+// in the one-row table config(lastDB, lastSQL, lastXm) of Dorvel.db in the program directory.
+//
+// Dorvel.db is an ordinary database file that the user may open, change and lock like any other,
+// so the store checks what it finds: a missing table is made, a table with Dorvel's three columns
+// and no row gets its row back, and a table config of any other shape is the user's and is never
+// changed. Writes never wait long for a locked file: the window's thread calls them.
 #include <string>
 
 #include "data/Error.h"
@@ -13,6 +18,20 @@ struct ConfigValues {
     std::string lastSql;
     std::string lastXm;
 };
+
+// The error code of a store whose Dorvel.db holds an object named config that is not Dorvel's
+// table (other columns, or a view or an index of that name). Outside SQLite's codes.
+inline constexpr int kForeignConfigTable = -2;
+
+// How long a write may wait for a Dorvel.db that another connection holds locked.
+enum class ConfigWait {
+    kNo,       // not at all: a locked file gives a busy error at once, to be tried again later
+    kBriefly,  // up to kConfigBriefWaitMs: for the last save at close, and for start-up
+};
+inline constexpr int kConfigBriefWaitMs = 1000;
+
+// A write that found Dorvel.db locked by another connection and gave up: worth trying again.
+bool IsBusy(const Error& error);
 
 class ConfigStore {
 public:
@@ -28,15 +47,32 @@ public:
     bool IsOpen() const;
     const std::string& Path() const { return path_; }
 
+    // Makes the store ready, waiting briefly for a lock: creates the table with its one row of
+    // empty texts when there is none, puts the row back into Dorvel's table when it has none.
+    // A table config of another shape is left as it is: kForeignConfigTable, with a message that
+    // names the columns found. Only reads when the table is ready, so a read-only Dorvel.db
+    // still gives its values.
     Result<void> EnsureTable();
+    // The first row's values; a table without a row reads as empty texts.
     Result<ConfigValues> Load();
-    Result<void> SetLastDb(const std::string& path);
-    Result<void> ClearLastDb();
-    Result<void> SetLastSql(const std::string& sql);
-    Result<void> SetLastXm(const std::string& value);
+    // Each write checks the table as EnsureTable does (a table dropped or emptied since is made
+    // ready again; one of a foreign shape refuses with kForeignConfigTable) and changes its
+    // column in one transaction. A locked file gives an error for which IsBusy holds.
+    Result<void> SetLastDb(const std::string& path, ConfigWait wait = ConfigWait::kNo);
+    Result<void> ClearLastDb(ConfigWait wait = ConfigWait::kNo);
+    Result<void> SetLastSql(const std::string& sql, ConfigWait wait = ConfigWait::kNo);
+    Result<void> SetLastXm(const std::string& value, ConfigWait wait = ConfigWait::kNo);
 
 private:
+    enum class Shape { kMissing, kNoRow, kReady };
     Result<void> Run(int rc);
+    // What the file holds under the name config; an error for a foreign shape.
+    Result<Shape> Inspect();
+    // Creates the table or its row as the shape asks; inside a transaction.
+    Result<void> Repair(Shape shape);
+    Result<void> Set(const char* column, const std::string& value, ConfigWait wait);
+    void SetWait(ConfigWait wait);
+
     std::string programDirectory_;
     std::string path_;
     SqliteLibrary db_;

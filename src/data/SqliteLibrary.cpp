@@ -113,6 +113,7 @@ SqliteLibrary::SqliteLibrary(const std::string& programDirectory)
     Resolve(*lib_, "sqlite3_progress_handler", progressHandler_, optional);
     Resolve(*lib_, "sqlite3_busy_handler", busyHandler_, optional);
     Resolve(*lib_, "sqlite3_sleep", sleep_, optional);
+    Resolve(*lib_, "sqlite3_changes64", changes64_, optional);
     loaded_ = true;
 }
 
@@ -245,23 +246,6 @@ int SqliteLibrary::Finalize(Statement& stmt) {
     return rc;
 }
 
-int SqliteLibrary::Execute(const std::string& sql, const std::vector<std::string>& args) {
-    if (!loaded_) return kNotLoaded;
-    std::string completed;
-    completed.reserve(sql.size());
-    std::size_t next = 0;
-    for (char c : sql) {
-        if (c != '?') {
-            completed += c;
-            continue;
-        }
-        if (next == args.size()) return Fail(SQLITE_RANGE, "more placeholders than arguments");
-        completed += QuoteLiteral(args[next++]);
-    }
-    if (next != args.size()) return Fail(SQLITE_RANGE, "more arguments than placeholders");
-    return Exec(completed);
-}
-
 int SqliteLibrary::Exec(const std::string& sql, std::string* errorText) {
     if (errorText) errorText->clear();
     if (!loaded_) {
@@ -341,8 +325,9 @@ std::string SqliteLibrary::Sql(const Statement& stmt) const {
     return stmt ? CopyText(sql_(stmt.stmt_)) : std::string();
 }
 
-int SqliteLibrary::Changes() const {
-    return loaded_ && db_ ? changes_(db_) : 0;
+std::int64_t SqliteLibrary::Changes() const {
+    if (!loaded_ || !db_) return 0;
+    return changes64_ ? changes64_(db_) : changes_(db_);
 }
 
 int SqliteLibrary::ErrorCode() const {
@@ -381,12 +366,8 @@ int SqliteLibrary::Rekey(const void* key, int length) {
 }
 
 bool SqliteLibrary::TableExists(const std::string& tableName) {
-    std::string probe = "select 1 from sqlite_master where type='table' and tbl_name='";
-    for (char c : tableName) {
-        if (c == '\'') probe += '\'';
-        probe += c;
-    }
-    probe += "'";
+    const std::string probe =
+        "select 1 from sqlite_master where type='table' and tbl_name=" + QuoteLiteral(tableName);
     Statement stmt;
     if (Prepare(probe, stmt) != SQLITE_OK) return false;
     return Step(stmt) == SQLITE_ROW;

@@ -78,8 +78,6 @@ public:
     int Reset(Statement& stmt);
     int Finalize(Statement& stmt);
 
-    // Runs sql after replacing each "?" in order by the next argument as a quoted literal.
-    int Execute(const std::string& sql, const std::vector<std::string>& args);
     // Runs one or more statements for their effect; *errorText receives SQLite's error text.
     int Exec(const std::string& sql, std::string* errorText = nullptr);
 
@@ -96,7 +94,9 @@ public:
     int DataCount(const Statement& stmt) const;
     std::string Sql(const Statement& stmt) const;
 
-    int Changes() const;
+    // Rows changed by the last INSERT, UPDATE or DELETE, in 64 bits: sqlite3_changes64 where the
+    // library has it (SQLite 3.37 on), else sqlite3_changes, which stops at 2,147,483,647.
+    std::int64_t Changes() const;
     int ErrorCode() const;
     std::string ErrorMessage() const;
     std::string LibVersion() const;
@@ -112,6 +112,7 @@ public:
 
     // Optional entry points; each says whether the loaded library has it.
     bool HasColumnType() const { return columnType_ != nullptr; }
+    bool HasChanges64() const { return changes64_ != nullptr; }
     // SQLITE_INTEGER .. SQLITE_NULL; without the entry point only SQLITE_NULL or SQLITE_TEXT.
     int ColumnType(const Statement& stmt, int col) const;
     bool HasAutocommit() const { return getAutocommit_ != nullptr; }
@@ -200,6 +201,7 @@ private:
     decltype(&sqlite3_progress_handler) progressHandler_ = nullptr;
     decltype(&sqlite3_busy_handler) busyHandler_ = nullptr;
     decltype(&sqlite3_sleep) sleep_ = nullptr;
+    decltype(&sqlite3_changes64) changes64_ = nullptr;
 };
 
 }  // namespace data

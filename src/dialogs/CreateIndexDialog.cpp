@@ -1,6 +1,7 @@
 #include "dialogs/CreateIndexDialog.h"
 
 #include <utility>
+#include <vector>
 
 #include "dialogs/CreateTableSql.h"
 #include "dialogs/DialogLayout.h"
@@ -39,7 +40,8 @@ bool CreateIndexDialog::BuildUnits() {
                                        win::ComboBox::kDropDownList, comboFont_.Get()) &&
                        MakeLabel(nameLabel_, l.nameLabel, text::kIndexNameLabel) &&
                        MakeEdit(name_, kIdName, l.nameBox) &&
-                       MakeButton(createButton_, kIdCreate, l.createButton, text::kCreateButton);
+                       MakeButton(createButton_, kIdCreate, l.createButton, text::kCreateButton) &&
+                       MakeErrorLabel(errorLabel_, l.errorLabel);
     if (!built) return false;
     ApplyComboFont(tables_, comboFont_.Get());
     ApplyComboFont(columns_, comboFont_.Get());
@@ -49,7 +51,17 @@ bool CreateIndexDialog::BuildUnits() {
 
 void CreateIndexDialog::OnCreationFinished() {
     if (!listTables_) return;
-    for (const std::string& table : listTables_()) tables_.AddItem(table);
+    const data::Result<std::vector<std::string>> tables = listTables_();
+    if (!tables) {
+        ShowListError(text::kListTablesFailed + DescribeError(tables.error()));
+        return;
+    }
+    for (const std::string& table : *tables) tables_.AddItem(table);
+}
+
+void CreateIndexDialog::ShowListError(std::string message) {
+    listError_ = std::move(message);
+    errorLabel_.SetText(listError_);
 }
 
 void CreateIndexDialog::ApplyLayout() {
@@ -61,7 +73,8 @@ void CreateIndexDialog::ApplyLayout() {
                 {&columns_, l.columnBox},
                 {&nameLabel_, l.nameLabel},
                 {&name_, l.nameBox},
-                {&createButton_, l.createButton}});
+                {&createButton_, l.createButton},
+                {&errorLabel_, l.errorLabel}});
     ApplyComboFont(tables_, comboFont_.Get());
     ApplyComboFont(columns_, comboFont_.Get());
 }
@@ -75,14 +88,26 @@ void CreateIndexDialog::OnCommand(int id, int code, HWND) {
 // exactly one.
 void CreateIndexDialog::OnTableChosen() {
     columns_.Clear();
+    ShowListError({});
     const std::string table = tables_.CurrentText();
     if (table.empty() || !listColumns_) return;
-    for (const std::string& column : listColumns_(table)) columns_.AddItem(column);
+    const data::Result<std::vector<std::string>> columns = listColumns_(table);
+    if (!columns) {
+        ShowListError(text::kListColumnsFailed + DescribeError(columns.error()));
+        return;
+    }
+    for (const std::string& column : *columns) columns_.AddItem(column);
     if (columns_.Count() > 0) columns_.SetCurrent(0);
 }
 
 void CreateIndexDialog::OnCreate() {
     IndexSpec request{name_.Text(), tables_.CurrentText(), columns_.CurrentText()};
+    // A listing that failed stays the reason: without it there is nothing to choose from, and
+    // "choose a field" would point the wrong way.
+    if (!listError_.empty()) {
+        errorLabel_.SetText(listError_);
+        return;
+    }
     const char* refusal = nullptr;
     if (tables_.Current() < 0) {
         refusal = text::kIndexNoTable;

@@ -22,6 +22,8 @@ public:
     win::Label& NameLabel() { return nameLabel_; }         // 标签1
     win::Edit& Name() { return name_; }                    // 编辑框1
     win::Button& CreateButton() { return createButton_; }  // 按钮1
+    // Says why a list could not be filled (SQLite's code and text); empty otherwise.
+    win::Label& ErrorLabel() { return errorLabel_; }
 
 private:
     enum : int { kIdTables = 100, kIdColumns, kIdName, kIdCreate };
@@ -34,6 +36,7 @@ private:
     void OnCreationFinished();
     void OnTableChosen();
     void OnCreate();
+    void ShowListError(std::string message);
 
     ListTablesFn listTables_;
     ListColumnsFn listColumns_;
@@ -48,6 +51,8 @@ private:
     win::Label nameLabel_;
     win::Edit name_;
     win::Button createButton_;
+    win::Label errorLabel_;
+    std::string listError_;  // the last listing's failure, "" when it succeeded
 };
 
 }  // namespace dialogs

@@ -74,5 +74,9 @@ private:
 
 // True when text holds nothing but blanks.
 bool IsBlank(std::string_view text);
+// The text without the blanks (space, tab, line breaks) around it.
+std::string_view TrimBlanks(std::string_view text);
+// Names compared as SQLite compares them: ASCII letters without regard to case, the rest as is.
+bool SameName(std::string_view a, std::string_view b);
 
 }  // namespace dialogs

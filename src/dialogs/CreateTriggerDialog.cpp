@@ -1,6 +1,8 @@
 #include "dialogs/CreateTriggerDialog.h"
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "dialogs/CreateTableSql.h"
 #include "dialogs/DialogLayout.h"
@@ -69,7 +71,13 @@ bool CreateTriggerDialog::BuildUnits() {
 
 void CreateTriggerDialog::OnCreationFinished() {
     if (!listTables_) return;
-    for (const std::string& table : listTables_()) tables_.AddItem(table);
+    const data::Result<std::vector<std::string>> tables = listTables_();
+    if (!tables) {
+        tablesError_ = text::kListTablesFailed + DescribeError(tables.error());
+        errorLabel_.SetText(tablesError_);
+        return;
+    }
+    for (const std::string& table : *tables) tables_.AddItem(table);
 }
 
 void CreateTriggerDialog::ApplyLayout() {
@@ -101,9 +109,15 @@ void CreateTriggerDialog::OnCommand(int id, int code, HWND) {
 // only to an UPDATE trigger, and the box starts on 添加.
 void CreateTriggerDialog::OnTableChosen() {
     column_.Clear();
+    errorLabel_.SetText("");
     const std::string table = tables_.CurrentText();
     if (table.empty() || !listColumns_) return;
-    for (const std::string& column : listColumns_(table)) column_.AddItem(column);
+    const data::Result<std::vector<std::string>> columns = listColumns_(table);
+    if (!columns) {
+        errorLabel_.SetText(text::kListColumnsFailed + DescribeError(columns.error()));
+        return;
+    }
+    for (const std::string& column : *columns) column_.AddItem(column);
 }
 
 TriggerSpec CreateTriggerDialog::Request() const {
@@ -130,8 +144,24 @@ void CreateTriggerDialog::OnCreate() {
         return;
     }
     if (tables_.Current() < 0) {
-        errorLabel_.SetText(text::kTriggerNoTable);
+        // Without a listing there was nothing to choose: its failure stays the reason.
+        errorLabel_.SetText(tablesError_.empty() ? std::string(text::kTriggerNoTable)
+                                                 : tablesError_);
         return;
+    }
+    // The column is checked against the table as it is now, not against the list offered:
+    // the column box takes typed text, and the list may be out of date or have failed.
+    if (request.event == TriggerSpec::Event::kUpdate && !TriggerColumn(request).empty() &&
+        listColumns_) {
+        const data::Result<std::vector<std::string>> columns = listColumns_(request.table);
+        if (!columns) {
+            errorLabel_.SetText(text::kListColumnsFailed + DescribeError(columns.error()));
+            return;
+        }
+        if (const std::optional<std::string> refusal = RefuseTriggerColumn(request, *columns)) {
+            errorLabel_.SetText(*refusal);
+            return;
+        }
     }
     const TriggerStatement statement = BuildCreateTrigger(request);
     errorLabel_.SetText(statement.columnIgnored ? text::kTriggerColumnIgnored : "");

@@ -48,6 +48,7 @@ private:
     ExecuteFn execute_;
     CreatedFn created_;
     win::UniqueFont comboFont_;
+    std::string tablesError_;  // why the tables could not be listed, "" when they were
 
     win::Label nameLabel_;
     win::Edit name_;

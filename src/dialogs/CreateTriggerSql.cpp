@@ -3,13 +3,20 @@
 #include <string_view>
 
 #include "data/SqlText.h"
+#include "dialogs/CreateTableSql.h"
+#include "dialogs/DialogText.h"
 
 namespace dialogs {
+
+std::string TriggerColumn(const TriggerSpec& request) {
+    return std::string(TrimBlanks(request.column));
+}
 
 TriggerStatement BuildCreateTrigger(const TriggerSpec& request) {
     using Event = TriggerSpec::Event;
     TriggerStatement out;
     std::string& sql = out.sql;
+    const std::string column = TriggerColumn(request);
     sql = "CREATE TRIGGER " + data::QuoteIdentifier(request.name) + " ";
     sql += request.timing == TriggerSpec::Timing::kBefore ? "BEFORE " : "AFTER ";
     switch (request.event) {
@@ -18,14 +25,14 @@ TriggerStatement BuildCreateTrigger(const TriggerSpec& request) {
             break;
         case Event::kUpdate:
             sql += "UPDATE ";
-            if (!request.column.empty()) sql += "OF " + data::QuoteIdentifier(request.column) + " ";
+            if (!column.empty()) sql += "OF " + data::QuoteIdentifier(column) + " ";
             break;
         // "DELETE" carries no blank of its own and "ON " starts without one.
         case Event::kDelete:
             sql += "DELETE ";
             break;
     }
-    out.columnIgnored = request.event != Event::kUpdate && !request.column.empty();
+    out.columnIgnored = request.event != Event::kUpdate && !column.empty();
     sql += "ON " + data::QuoteIdentifier(request.table) + " BEGIN ";
 
     std::string_view body = request.body;
@@ -35,6 +42,17 @@ TriggerStatement BuildCreateTrigger(const TriggerSpec& request) {
     if (body.empty() || body.back() != ';') sql += ";";
     sql += " END ";
     return out;
+}
+
+std::optional<std::string> RefuseTriggerColumn(const TriggerSpec& request,
+                                               const std::vector<std::string>& tableColumns) {
+    if (request.event != TriggerSpec::Event::kUpdate) return std::nullopt;
+    const std::string column = TriggerColumn(request);
+    if (column.empty()) return std::nullopt;
+    for (const std::string& name : tableColumns) {
+        if (SameName(name, column)) return std::nullopt;
+    }
+    return text::kTriggerNoSuchColumn + column;
 }
 
 }  // namespace dialogs

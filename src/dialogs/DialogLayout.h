@@ -25,7 +25,7 @@ struct OuterSize {
 };
 inline constexpr OuterSize kConnectSize{366, 143};
 inline constexpr OuterSize kCreateTableSize{496, 313};
-inline constexpr OuterSize kCreateIndexSize{378, 96};
+inline constexpr OuterSize kCreateIndexSize{378, 124};
 inline constexpr OuterSize kCreateTriggerSize{455, 313};
 
 // The opened list and the closed box of every combo box together.
@@ -68,14 +68,15 @@ constexpr CreateTableLayout LayoutCreateTable(int dpi) {
             ScaleBox(0, 106, 488, 176, dpi)};
 }
 
+// The error label is ours: a row below the design's two, where a listing SQLite refused is said.
 struct CreateIndexLayout {
-    Box tableLabel, tableBox, columnLabel, columnBox, nameLabel, nameBox, createButton;
+    Box tableLabel, tableBox, columnLabel, columnBox, nameLabel, nameBox, createButton, errorLabel;
 };
 constexpr CreateIndexLayout LayoutCreateIndex(int dpi) {
     return {ScaleBox(7, 7, 32, 24, dpi),   ScaleBox(40, 8, 144, kComboDroppedHeight, dpi),
             ScaleBox(192, 7, 32, 24, dpi), ScaleBox(225, 8, 144, kComboDroppedHeight, dpi),
             ScaleBox(7, 39, 49, 24, dpi),  ScaleBox(57, 39, 207, 24, dpi),
-            ScaleBox(285, 38, 80, 24, dpi)};
+            ScaleBox(285, 38, 80, 24, dpi), ScaleBox(7, 67, 358, 24, dpi)};
 }
 
 struct CreateTriggerLayout {

@@ -68,6 +68,13 @@ inline constexpr const char* kTriggerNameEmpty = "触发器名不能为空！";
 inline constexpr const char* kTriggerBodyEmpty = "没有要执行的SQL！";
 inline constexpr const char* kTriggerNoTable = "请选择表！";
 inline constexpr const char* kTriggerColumnIgnored = "只有“修改”可以指定字段，已忽略字段";
+// Followed by the column named after UPDATE OF that the table does not have.
+inline constexpr const char* kTriggerNoSuchColumn = "表中没有字段 ";
+
+// Shared by the index and trigger dialogs: a listing SQLite refused, in the red label, followed
+// by its code and text.
+inline constexpr const char* kListTablesFailed = "无法读取表：";
+inline constexpr const char* kListColumnsFailed = "无法读取字段：";
 
 // Shared: SQLite's refusal, shown as "错误码：" code "，" message.
 inline constexpr const char* kSqliteErrorCode = "错误码：";

@@ -70,7 +70,7 @@ struct DialogCase {
 constexpr DialogCase kTableDialog{
     0, PopupKind::CreateTable, app::kCmdCreateTable, "创建数据表 ", 496, 313};
 constexpr DialogCase kIndexDialog{2, PopupKind::CreateIndex, app::kCmdCreateIndex, "创建索引", 378,
-                                  96};
+                                  124};
 constexpr DialogCase kTriggerDialog{
     3, PopupKind::CreateTrigger, app::kCmdCreateTrigger, "创建触发器", 455, 313};
 
@@ -397,6 +397,48 @@ TEST_F(CreateFromTreeTest, CreateTriggerOnUpdateOfAColumnFiresForThatColumnOnly)
     EXPECT_EQ(Seen("select x from log"), std::vector<std::string>{"7"});
     ASSERT_EQ(db.Exec("insert into t values (3, 4)", &error), SQLITE_OK) << error;
     EXPECT_EQ(Seen("select x from log"), std::vector<std::string>{"7"});
+}
+
+}  // namespace
+
+namespace {
+
+// The window's own listings: a table whose columns SQLite cannot read says why, in red, in both
+// dialogs, and the index dialog does not then ask for a field.
+TEST_F(CreateFromTreeTest, AColumnListingSqliteRefusesIsShownInTheDialogs) {
+    Start(MakeDatabase("ghost.db",
+                       "create table t(c); pragma writable_schema = on; "
+                       "insert into sqlite_master(type, name, tbl_name, rootpage, sql) values "
+                       "('table', 'ghost', 'ghost', 0, "
+                       "'CREATE VIRTUAL TABLE ghost USING nosuchmodule(x)'); "
+                       "pragma writable_schema = off"));
+    const std::string said = "无法读取字段：错误码：1，no such module: nosuchmodule";
+    std::string indexLabel, indexAfterCreate, triggerLabel;
+    int indexColumns = -1;
+    ASSERT_NO_FATAL_FAILURE(OpenFromTree(kIndexDialog, [&](dialogs::DialogWindow& d) {
+        auto& dialog = dynamic_cast<dialogs::CreateIndexDialog&>(d);
+        Choose(dialog.Tables(), "ghost");
+        indexLabel = dialog.ErrorLabel().Text();
+        indexColumns = dialog.Columns().Count();
+        dialog.Name().SetText("ix");
+        dialog.CreateButton().ClickByUser();
+        indexAfterCreate = dialog.ErrorLabel().Text();
+        PostEsc(dialog.Name().Hwnd());
+    }));
+    EXPECT_EQ(indexLabel, said);
+    EXPECT_EQ(indexColumns, 0);
+    EXPECT_EQ(indexAfterCreate, said);
+    EXPECT_TRUE(sink_.shown.empty());  // no "请选择字段！"
+
+    ASSERT_NO_FATAL_FAILURE(OpenFromTree(kTriggerDialog, [&](dialogs::DialogWindow& d) {
+        auto& dialog = dynamic_cast<dialogs::CreateTriggerDialog&>(d);
+        Choose(dialog.Tables(), "ghost");
+        triggerLabel = dialog.ErrorLabel().Text();
+        PostEsc(dialog.Name().Hwnd());
+    }));
+    EXPECT_EQ(triggerLabel, said);
+    EXPECT_TRUE(NewLines().empty());
+    EXPECT_TRUE(Listed(2).empty());
 }
 
 }  // namespace

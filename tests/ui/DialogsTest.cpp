@@ -130,6 +130,11 @@ public:
         std::filesystem::remove(file_, ignored);
     }
     bool Open() { return lib_.Loaded() && lib_.Open(win::Narrow(file_.wstring())) == 0; }
+    // A new connection, which reads the schema afresh.
+    bool Reopen() {
+        lib_.Close();
+        return Open();
+    }
 
     // What the main window gives the dialogs.
     dialogs::ExecuteFn Execute() {
@@ -141,17 +146,19 @@ public:
         };
     }
     dialogs::ListTablesFn ListTables() {
-        return [this] {
+        return [this]() -> data::Result<std::vector<std::string>> {
             std::vector<std::string> names;
             for (const auto& row : Query(dialogs::kTableListSql)) names.push_back(row[0]);
             return names;
         };
     }
     dialogs::ListColumnsFn ListColumns() {
-        return [this](const std::string& table) {
+        return [this](const std::string& table) -> data::Result<std::vector<std::string>> {
             std::vector<std::string> names;
             data::Statement stmt;
-            if (lib_.Prepare(dialogs::BuildColumnProbe(table), stmt) != 0) return names;
+            if (const int rc = lib_.Prepare(dialogs::BuildColumnProbe(table), stmt); rc != 0) {
+                return std::unexpected(data::Error{rc, lib_.ErrorMessage()});
+            }
             for (int c = 0; c < lib_.ColumnCount(stmt); ++c)
                 names.push_back(lib_.ColumnName(stmt, c));
             return names;
@@ -181,7 +188,8 @@ private:
     std::filesystem::path file_;
 };
 
-data::Result<void> Refuse(int code, const std::string& message) {
+// SQLite's refusal, for any callback's result.
+std::unexpected<data::Error> Refuse(int code, const std::string& message) {
     return std::unexpected(data::Error{code, message});
 }
 
@@ -225,7 +233,7 @@ TEST_F(UiTest, EveryDialogOpensCentredAtItsSizeAndClosesOnEsc) {
          [](dialogs::DialogWindow* d, HWND o) {
              return static_cast<dialogs::CreateIndexDialog*>(d)->Create(o);
          },
-         "创建索引", 378, 96},
+         "创建索引", 378, 124},
         {&trigger,
          [](dialogs::DialogWindow* d, HWND o) {
              return static_cast<dialogs::CreateTriggerDialog*>(d)->Create(o);
@@ -776,6 +784,7 @@ TEST_F(CreateIndexDialogTest, HasItsUnitsAtTheirDesignPlaces) {
         {&dlg_.NameLabel(), {7, 39, 49, 24}, "索引名："},
         {&dlg_.Name(), {57, 39, 207, 24}, ""},
         {&dlg_.CreateButton(), {285, 38, 80, 24}, "创建"},
+        {&dlg_.ErrorLabel(), {7, 67, 358, 24}, ""},
     });
     for (const win::ComboBox* box : {&dlg_.Tables(), &dlg_.Columns()}) {
         EXPECT_EQ(StyleOf(*box) & 3, CBS_DROPDOWNLIST);  // pick only
@@ -1009,6 +1018,164 @@ TEST_F(CreateTriggerDialogTest, ColumnCountsForUpdateOnlyAndIsReportedOtherwise)
     EXPECT_EQ(executed_[1],
               R"(CREATE TRIGGER "tr" AFTER UPDATE OF "d" ON "t" BEGIN DELETE FROM log2; END )");
     EXPECT_EQ(Said(), "错误码：1，no such table: main.log2");
+}
+
+TEST_F(CreateTriggerDialogTest, UpdateColumnIsTrimmedAndMustBeTheTables) {
+    dlg_.Tables().ChooseByUser(0);  // t(c, d)
+    dlg_.Name().SetText("tr");
+    dlg_.Body().SetText("SELECT 1");
+    dlg_.Event().ChooseByUser(1);  // 修改
+
+    // A misspelt column: SQLite would take it and the trigger would never fire.
+    for (const char* typed : {"cc", " e ", "\"c\""}) {
+        SCOPED_TRACE(typed);
+        dlg_.Column().SetText(typed);
+        dlg_.CreateButton().ClickByUser();
+        EXPECT_EQ(Said(), std::string("表中没有字段 ") + dialogs::TriggerColumn({.column = typed}));
+        EXPECT_TRUE(executed_.empty());
+        EXPECT_TRUE(dlg_.Exists());
+    }
+    EXPECT_EQ(Said(), "表中没有字段 \"c\"");
+
+    // Typed with blanks (or chosen, then a blank added): the table's own column.
+    dlg_.Column().SetText("c ");
+    answer_ = Refuse(1, "stop here");
+    dlg_.CreateButton().ClickByUser();
+    ASSERT_EQ(executed_.size(), 1u);
+    EXPECT_EQ(executed_[0], R"(CREATE TRIGGER "tr" BEFORE UPDATE OF "c" ON "t" BEGIN SELECT 1; END )");
+    dlg_.Column().SetText(" D\t");  // SQLite compares names without ASCII case
+    answer_ = {};
+    dlg_.CreateButton().ClickByUser();
+    ASSERT_EQ(executed_.size(), 2u);
+    EXPECT_EQ(executed_[1], R"(CREATE TRIGGER "tr" BEFORE UPDATE OF "D" ON "t" BEGIN SELECT 1; END )");
+    EXPECT_FALSE(dlg_.Exists());
+}
+
+TEST_F(CreateTriggerDialogTest, AColumnForInsertOrDeleteIsStillOnlyIgnored) {
+    dlg_.Tables().ChooseByUser(0);
+    dlg_.Name().SetText("tr");
+    dlg_.Body().SetText("SELECT 1");
+    dlg_.Column().SetText("nope");
+    dlg_.Event().ChooseByUser(2);  // 删除
+    answer_ = Refuse(1, "stop here");
+    dlg_.CreateButton().ClickByUser();
+    ASSERT_EQ(executed_.size(), 1u);
+    EXPECT_EQ(executed_[0], R"(CREATE TRIGGER "tr" BEFORE DELETE ON "t" BEGIN SELECT 1; END )");
+    EXPECT_NE(Said().find("已忽略字段"), std::string::npos) << Said();
+}
+
+// --- listing failures in the index and trigger dialogs --------------------------------------
+
+data::Result<std::vector<std::string>> NoSuchModule() {
+    return Refuse(1, "no such module: nosuchmodule");
+}
+
+// What each dialog's red label says after the lists were asked for.
+struct ListingCase {
+    const char* name;
+    dialogs::ListTablesFn tables;
+    dialogs::ListColumnsFn columns;
+    const char* label;  // after creation and choosing the first table, if any
+};
+
+std::vector<ListingCase> ListingCases() {
+    return {
+        {"tables locked", [] { return Refuse(5, "database is locked"); }, nullptr,
+         "无法读取表：错误码：5，database is locked"},
+        {"columns of a virtual table without its module",
+         [] { return data::Result<std::vector<std::string>>(std::vector<std::string>{"ghost"}); },
+         [](const std::string&) { return NoSuchModule(); },
+         "无法读取字段：错误码：1，no such module: nosuchmodule"},
+        {"columns locked",
+         [] { return data::Result<std::vector<std::string>>(std::vector<std::string>{"t"}); },
+         [](const std::string&) { return Refuse(5, "database is locked"); },
+         "无法读取字段：错误码：5，database is locked"},
+    };
+}
+
+TEST_F(UiTest, IndexDialogShowsAFailedListingInsteadOfAskingForAField) {
+    for (const ListingCase& c : ListingCases()) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> executed;
+        dialogs::CreateIndexDialog dlg(errors_, c.tables, c.columns,
+                                       [&](const std::string& sql) -> data::Result<void> {
+                                           executed.push_back(sql);
+                                           return {};
+                                       },
+                                       nullptr);
+        ASSERT_TRUE(dlg.Create(owner_.Hwnd()));
+        if (dlg.Tables().Count() > 0) dlg.Tables().ChooseByUser(0);
+        EXPECT_EQ(dlg.ErrorLabel().Text(), c.label);
+        EXPECT_EQ(dlg.Columns().Count(), 0);
+        // Create: the failure stays the reason, not "请选择字段！" in a message box.
+        dlg.Name().SetText("ix");
+        dlg.CreateButton().ClickByUser();
+        EXPECT_EQ(dlg.ErrorLabel().Text(), c.label);
+        EXPECT_TRUE(errors_.shown.empty()) << errors_.shown[0].text;
+        EXPECT_TRUE(executed.empty());
+        EXPECT_TRUE(dlg.Exists());
+        dlg.End(IDCANCEL);
+    }
+}
+
+TEST_F(UiTest, TriggerDialogShowsAFailedListingInItsRedLabel) {
+    for (const ListingCase& c : ListingCases()) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> executed;
+        dialogs::CreateTriggerDialog dlg(errors_, c.tables, c.columns,
+                                         [&](const std::string& sql) -> data::Result<void> {
+                                             executed.push_back(sql);
+                                             return {};
+                                         },
+                                         nullptr);
+        ASSERT_TRUE(dlg.Create(owner_.Hwnd()));
+        if (dlg.Tables().Count() > 0) dlg.Tables().ChooseByUser(0);
+        EXPECT_EQ(dlg.ErrorLabel().Text(), c.label);
+        EXPECT_EQ(dlg.Column().Count(), 0);
+        // An UPDATE OF a column cannot be checked against columns that cannot be read, and
+        // without tables "请选择表！" would point the wrong way.
+        dlg.Name().SetText("tr");
+        dlg.Body().SetText("SELECT 1");
+        dlg.Column().SetText("c");
+        dlg.Event().ChooseByUser(1);
+        dlg.CreateButton().ClickByUser();
+        EXPECT_EQ(dlg.ErrorLabel().Text(), c.label);
+        EXPECT_TRUE(executed.empty());
+        EXPECT_TRUE(errors_.shown.empty());
+        dlg.End(IDCANCEL);
+    }
+}
+
+TEST_F(UiTest, ListingErrorsComeFromSqliteForAVirtualTableWithoutItsModule) {
+    TempDatabase db;
+    ASSERT_TRUE(db.Open());
+    // A virtual table whose module this SQLite does not have, as another program may leave one.
+    ASSERT_EQ(db.Exec("create table t(c); pragma writable_schema = on; "
+                      "insert into sqlite_master(type, name, tbl_name, rootpage, sql) values "
+                      "('table', 'ghost', 'ghost', 0, "
+                      "'CREATE VIRTUAL TABLE ghost USING nosuchmodule(x)'); "
+                      "pragma writable_schema = off"),
+              0);
+    ASSERT_TRUE(db.Reopen());
+    dialogs::CreateIndexDialog index(errors_, db.ListTables(), db.ListColumns(), db.Execute(),
+                                     nullptr);
+    ASSERT_TRUE(index.Create(owner_.Hwnd()));
+    ASSERT_EQ(Items(index.Tables()), (std::vector<std::string>{"t", "ghost"}));
+    index.Tables().ChooseByUser(1);
+    EXPECT_EQ(index.ErrorLabel().Text(), "无法读取字段：错误码：1，no such module: nosuchmodule");
+    index.Tables().ChooseByUser(0);  // a readable table again: its columns, no error
+    EXPECT_EQ(index.ErrorLabel().Text(), "");
+    EXPECT_EQ(Items(index.Columns()), std::vector<std::string>{"c"});
+    index.End(IDCANCEL);
+
+    dialogs::CreateTriggerDialog trigger(errors_, db.ListTables(), db.ListColumns(),
+                                         db.Execute(), nullptr);
+    ASSERT_TRUE(trigger.Create(owner_.Hwnd()));
+    trigger.Tables().ChooseByUser(1);
+    EXPECT_EQ(trigger.ErrorLabel().Text(),
+              "无法读取字段：错误码：1，no such module: nosuchmodule");
+    trigger.End(IDCANCEL);
+    EXPECT_TRUE(errors_.shown.empty());
 }
 
 TEST_F(UiTest, CreateTriggerDialogCreatesTriggersThatFire) {

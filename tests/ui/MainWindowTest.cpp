@@ -473,6 +473,147 @@ TEST_F(MainWindowTest, AForeignDorvelDbIsLeftAloneAndTheUserIsToldOnce) {
     EXPECT_TRUE(errors_.shown.empty());  // said in the result box, not in a message box
 }
 
+// Runs statements on a connection of its own to Dorvel.db, as another program (or the user's
+// own session on Dorvel.db) would.
+class OtherConnection {
+public:
+    explicit OtherConnection(const std::string& path) : db_(data::ProgramDirectory()) {
+        EXPECT_EQ(db_.Open(path, false), SQLITE_OK);
+        db_.BusyTimeout(0);
+    }
+    int Exec(const std::string& sql) { return db_.Exec(sql); }
+
+private:
+    data::SqliteLibrary db_;
+};
+
+std::vector<std::string> ConfigRows(const std::string& configPath) {
+    return Column(configPath, "select quote(lastDB) || ' ' || quote(lastSQL) || ' ' || "
+                              "quote(lastXm) from config");
+}
+
+TEST_F(MainWindowTest, AConfigTableOfAnotherShapeIsLeftAloneAndSaidOnceInAMessageBox) {
+    {
+        data::SqliteLibrary db(data::ProgramDirectory());
+        ASSERT_EQ(db.Open(dir_.ConfigPath(), true), SQLITE_OK);
+        ASSERT_EQ(db.Exec("create table config(name, value); "
+                          "insert into config values('lastSQL', 'the user''s own')"),
+                  SQLITE_OK);
+    }
+    MainWindow& w = Open();
+    ASSERT_EQ(errors_.shown.size(), 1u);
+    EXPECT_EQ(errors_.shown[0].title, "Dorvel3.15.2");
+    EXPECT_TRUE(errors_.shown[0].text.starts_with("Dorvel.db 中的 config 不是 Dorvel 的设置表"))
+        << errors_.shown[0].text;
+    EXPECT_NE(errors_.shown[0].text.find("(name, value)"), std::string::npos)
+        << errors_.shown[0].text;
+    EXPECT_EQ(w.SqlBox().Text(), "");
+
+    // Nothing is remembered, and nothing more is said: not at a tick, not at the end.
+    w.SqlBox().SetText("select 1");
+    SendMessageW(w.Hwnd(), WM_TIMER, MainWindow::kTimerSaveSql, 0);
+    SendMessageW(w.Hwnd(), WM_TIMER, MainWindow::kTimerSaveSql, 0);
+    window_.reset();
+    EXPECT_EQ(errors_.shown.size(), 1u);
+    EXPECT_EQ(Column(dir_.ConfigPath(), "select name || '=' || value from config"),
+              std::vector<std::string>{"lastSQL=the user's own"});
+    EXPECT_EQ(Column(dir_.ConfigPath(), "select name from pragma_table_info('config')"),
+              (std::vector<std::string>{"name", "value"}));
+}
+
+TEST_F(MainWindowTest, DorvelsTableWithoutItsRowGetsTheRowBackAndKeepsTheSql) {
+    {
+        data::SqliteLibrary db(data::ProgramDirectory());
+        ASSERT_EQ(db.Open(dir_.ConfigPath(), true), SQLITE_OK);
+        ASSERT_EQ(db.Exec("create table config(lastDB, lastSQL, lastXm)"), SQLITE_OK);
+    }
+    MainWindow& w = Open();
+    EXPECT_EQ(ConfigRows(dir_.ConfigPath()), std::vector<std::string>{"'' '' ''"});
+    w.SqlBox().SetText("select 1");
+    SendMessageW(w.Hwnd(), WM_TIMER, MainWindow::kTimerSaveSql, 0);
+    EXPECT_EQ(ConfigRows(dir_.ConfigPath()), std::vector<std::string>{"'' 'select 1' ''"});
+    window_.reset();
+    EXPECT_TRUE(errors_.shown.empty());
+}
+
+TEST_F(MainWindowTest, DorvelDbOpenedAsTheDatabaseNeverStallsTheSaveAndLosesNoText) {
+    // The user opens Dorvel.db itself and empties config in a transaction, as a new user might.
+    window_ = std::make_unique<MainWindow>(errors_, ProgramPaths{data::ProgramDirectory(),
+                                                                 dir_.Str()});
+    window_->SetStartupFile(dir_.ConfigPath());
+    ASSERT_TRUE(window_->Create(SW_SHOWNORMAL));
+    UseMainWindow(window_->Hwnd(), window_->Accelerators());
+    Pump();
+    MainWindow& w = *window_;
+    ASSERT_EQ(w.GetSession().Path(), data::FullPath(dir_.ConfigPath()));
+    std::size_t seen = w.Results().LogText().size();
+
+    w.SqlBox().SetText("delete from config");
+    SendMessageW(w.Hwnd(), WM_COMMAND, MAKEWPARAM(app::kCmdExecute, 0), 0);
+    Pump();
+    ASSERT_TRUE(w.GetSession().HasPendingWrites());
+    LinesAddedSince(w.Results().LogText(), seen);
+
+    // Locked by the window's own session: the tick gives up at once and says nothing.
+    w.SqlBox().SetText("select 'kept'");
+    SendMessageW(w.Hwnd(), WM_TIMER, MainWindow::kTimerSaveSql, 0);
+    SendMessageW(w.Hwnd(), WM_TIMER, MainWindow::kTimerSaveSql, 0);
+    EXPECT_TRUE(LinesAddedSince(w.Results().LogText(), seen).empty());
+    EXPECT_TRUE(errors_.shown.empty());
+
+    // Committed: the row is gone, and the next tick puts it back with the text.
+    SendMessageW(w.Hwnd(), WM_COMMAND, MAKEWPARAM(app::kCmdCommit, 0), 0);
+    Pump();
+    EXPECT_TRUE(ConfigRows(dir_.ConfigPath()).empty());
+    LinesAddedSince(w.Results().LogText(), seen);
+    SendMessageW(w.Hwnd(), WM_TIMER, MainWindow::kTimerSaveSql, 0);
+    EXPECT_EQ(ConfigRows(dir_.ConfigPath()), std::vector<std::string>{"'' 'select ''kept''' ''"});
+    EXPECT_TRUE(LinesAddedSince(w.Results().LogText(), seen).empty());
+    window_.reset();
+    EXPECT_TRUE(errors_.shown.empty());
+}
+
+TEST_F(MainWindowTest, ALockedDorvelDbIsTriedAgainAtTheNextTickAndAFailedCloseSaveIsToldInABox) {
+    MainWindow& w = Open();
+    OtherConnection other(dir_.ConfigPath());
+    ASSERT_EQ(other.Exec("begin immediate"), SQLITE_OK);
+    std::size_t seen = w.Results().LogText().size();
+
+    w.SqlBox().SetText("select 1");
+    SendMessageW(w.Hwnd(), WM_TIMER, MainWindow::kTimerSaveSql, 0);
+    EXPECT_EQ(LoadLastSql(dir_.ConfigPath()), "");
+    EXPECT_TRUE(LinesAddedSince(w.Results().LogText(), seen).empty());  // no note for a lock
+    ASSERT_EQ(other.Exec("rollback"), SQLITE_OK);
+    SendMessageW(w.Hwnd(), WM_TIMER, MainWindow::kTimerSaveSql, 0);
+    EXPECT_EQ(LoadLastSql(dir_.ConfigPath()), "select 1");
+
+    // Still locked at close, after the brief wait: told in a message box, once, over the
+    // window, which the close has not yet taken away.
+    ASSERT_EQ(other.Exec("begin immediate"), SQLITE_OK);
+    w.SqlBox().SetText("select 2");
+    bool windowStood = false;
+    errors_.onShow = [&] { windowStood = IsWindowVisible(w.Hwnd()) != FALSE; };
+    PostMessageW(w.Hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !w.Exists(); }));
+    errors_.onShow = nullptr;
+    window_.reset();
+    ASSERT_EQ(errors_.shown.size(), 1u);
+    EXPECT_EQ(errors_.shown[0].text, "无法保存设置到 Dorvel.db：database is locked");
+    EXPECT_TRUE(windowStood);
+    ASSERT_EQ(other.Exec("rollback"), SQLITE_OK);
+    EXPECT_EQ(LoadLastSql(dir_.ConfigPath()), "select 1");
+
+    // The same when the window is torn down without a close.
+    errors_.shown.clear();
+    MainWindow& again = Open();
+    ASSERT_EQ(other.Exec("begin immediate"), SQLITE_OK);
+    again.SqlBox().SetText("select 3");
+    window_.reset();
+    ASSERT_EQ(errors_.shown.size(), 1u);
+    EXPECT_EQ(errors_.shown[0].text, "无法保存设置到 Dorvel.db：database is locked");
+    ASSERT_EQ(other.Exec("rollback"), SQLITE_OK);
+}
+
 TEST_F(MainWindowTest, ConfigNoteAppearsOnceInTheResultBox) {
     {
         std::ofstream out(std::filesystem::path(win::Widen(dir_.ConfigPath())), std::ios::binary);

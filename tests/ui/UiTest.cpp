@@ -8,6 +8,7 @@
 
 void RecordingErrorSink::Show(const std::string& title, const std::string& text) {
     shown.push_back({title, text, MB_OK});
+    if (onShow) onShow();
 }
 
 int RecordingErrorSink::Ask(const std::string& title, const std::string& text, unsigned buttons) {

@@ -25,6 +25,7 @@ struct RecordingErrorSink : app::ErrorSink {
     std::vector<Message> shown;
     std::vector<Message> asked;
     std::deque<int> answers;  // front first; a question without an answer fails the test
+    std::function<void()> onShow;  // called at each Show, after it was recorded
 
     void Show(const std::string& title, const std::string& text) override;
     int Ask(const std::string& title, const std::string& text, unsigned buttons) override;

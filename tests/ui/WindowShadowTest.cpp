@@ -8,6 +8,7 @@
 
 #include "UiTest.h"
 #include "app/ShadowFade.h"
+#include "app/win/Gdiplus.h"
 
 namespace {
 
@@ -287,6 +288,39 @@ TEST_F(WindowShadowTest, EachWindowKeepsItsOwnShadowWhenAnotherGoes) {
     ASSERT_TRUE(SetWindowPos(second, nullptr, 10, 10, 410, 170, SWP_NOZORDER | SWP_NOACTIVATE));
     Pump();
     ExpectShadowAround(second, 6);
+}
+
+TEST_F(WindowShadowTest, GdiplusStartsOnceWhileTheProgramHoldsIt) {
+    // As wWinMain does: one use for the whole run. Shadows come and go without starting or
+    // stopping GDI+ again, and drawing still works after the last shadowed window has gone.
+    const int before = win::GdiplusStartups();
+    {
+        const win::GdiplusUse program;
+        ASSERT_TRUE(program);
+        EXPECT_TRUE(win::GdiplusRunning());
+        EXPECT_EQ(win::GdiplusStartups(), before + 1);
+        for (int round = 0; round < 2; ++round) {
+            const HWND first = MakeWindow();
+            const HWND second = MakeWindow();
+            ASSERT_TRUE(app::AttachShadow(first, kColor, kSize));
+            ASSERT_TRUE(app::AttachShadow(second, kColor, 6));
+            DestroyWindow(first);
+            DestroyWindow(second);
+            Pump();
+            EXPECT_TRUE(win::GdiplusRunning());
+            EXPECT_FALSE(app::RenderShadowPixels(20, 10, 4, kColor).empty());
+        }
+        EXPECT_EQ(win::GdiplusStartups(), before + 1);
+    }
+    EXPECT_FALSE(win::GdiplusRunning());  // the last user gone: shut down
+
+    // Without the program's use (tests, tools), the shadow starts GDI+ for itself.
+    const HWND alone = MakeWindow();
+    ASSERT_TRUE(app::AttachShadow(alone, kColor, kSize));
+    EXPECT_TRUE(win::GdiplusRunning());
+    DestroyWindow(alone);
+    Pump();
+    EXPECT_FALSE(win::GdiplusRunning());
 }
 
 // Reads back what GDI+ drew for the shadow window's picture. An odd size ends in half a ring.

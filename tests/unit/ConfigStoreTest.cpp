@@ -123,27 +123,168 @@ TEST_F(ConfigStoreTest, ClearLastDbLeavesTheOtherColumns) {
     EXPECT_EQ(values.lastXm, "x");
 }
 
-TEST_F(ConfigStoreTest, ReadsNullAsEmptyAndAMissingRowAsEmpty) {
+TEST_F(ConfigStoreTest, ReadsNullAsEmpty) {
     {
         data::SqliteLibrary db(data::ProgramDirectory());
         ASSERT_EQ(db.Open(path_), SQLITE_OK);
-        ASSERT_EQ(db.Exec("create table config(lastDB, lastSQL, lastXm)"), SQLITE_OK);
+        ASSERT_EQ(db.Exec("create table config(lastDB, lastSQL, lastXm); "
+                          "insert into config values(NULL, 'kept', NULL)"),
+                  SQLITE_OK);
     }
-    OpenStore(store_, path_);  // finds the table and adds nothing
-    EXPECT_TRUE(Rows().empty());
-    EXPECT_EQ(Load(store_).lastSql, "");
-    // An update with no row to change would lose the value silently.
-    auto set = store_.SetLastSql("select 1");
-    ASSERT_FALSE(set);
-    EXPECT_FALSE(set.error().message.empty());
-
-    data::SqliteLibrary db(data::ProgramDirectory());
-    ASSERT_EQ(db.Open(path_), SQLITE_OK);
-    ASSERT_EQ(db.Exec("insert into config values(NULL, 'kept', NULL)"), SQLITE_OK);
+    OpenStore(store_, path_);
     const ConfigValues values = Load(store_);
     EXPECT_EQ(values.lastDb, "");
     EXPECT_EQ(values.lastSql, "kept");
     EXPECT_EQ(values.lastXm, "");
+    EXPECT_EQ(Rows().size(), 1u);  // nothing added
+}
+
+// What a Dorvel.db from another version or a user's hand may hold, and what the store makes of
+// it. Dorvel's own table keeps its three columns and one row exactly; anything else is left as
+// it was found.
+TEST_F(ConfigStoreTest, ChecksTheShapeOfTheTableItFinds) {
+    struct Case {
+        const char* name;
+        const char* setup;       // run on the file before the store opens it
+        bool usable;             // EnsureTable succeeds and the values are remembered
+        const char* rowsAfter;   // the table as the store leaves it ("" for not checked)
+    } cases[] = {
+        {"no table", "", true, "texttexttext:|select 1|"},
+        {"an older Dorvel's table and row",
+         "create table config(lastDB, lastSQL, lastXm); "
+         "insert into config values('a.db', 'old', 'x')",
+         true, "texttexttext:a.db|select 1|x"},
+        {"the right columns without a row", "create table config(lastDB, lastSQL, lastXm)",
+         true, "texttexttext:|select 1|"},
+        {"the right columns in another order and case",
+         "create table CONFIG(LASTXM, lastsql, LastDb)", true, "texttexttext:|select 1|"},
+        {"the right columns with types", "create table config(lastDB text, lastSQL text, "
+                                         "lastXm text)",
+         true, "texttexttext:|select 1|"},
+        {"other columns", "create table config(a, b); insert into config values(1, 2)", false,
+         ""},
+        {"a column missing", "create table config(lastDB, lastSQL)", false, ""},
+        {"a column too many",
+         "create table config(lastDB, lastSQL, lastXm, extra); "
+         "insert into config values('a', 'b', 'c', 'd')",
+         false, ""},
+        {"a view of that name", "create view config as select 1 as lastDB, 2 as lastSQL, "
+                                "3 as lastXm",
+         false, ""},
+        {"an index of that name", "create table t(a); create index config on t(a)", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        const std::string path = dir.File("Dorvel.db");
+        std::string before;
+        {
+            data::SqliteLibrary db(data::ProgramDirectory());
+            ASSERT_EQ(db.Open(path), SQLITE_OK);
+            ASSERT_EQ(db.Exec(c.setup), SQLITE_OK) << db.ErrorMessage();
+            ASSERT_EQ(db.Exec("select 1 from sqlite_master"), SQLITE_OK);  // makes the file
+        }
+        before = ReadFile(path);
+
+        ConfigStore store(data::ProgramDirectory());
+        ASSERT_TRUE(store.OpenAt(path));
+        const auto ensured = store.EnsureTable();
+        EXPECT_EQ(static_cast<bool>(ensured), c.usable);
+        if (!c.usable) {
+            ASSERT_FALSE(ensured);
+            EXPECT_EQ(ensured.error().code, data::kForeignConfigTable);
+            EXPECT_NE(ensured.error().message.find("config"), std::string::npos);
+            // A write refuses too, and nothing of the file changes.
+            const auto set = store.SetLastSql("select 1");
+            ASSERT_FALSE(set);
+            EXPECT_EQ(set.error().code, data::kForeignConfigTable);
+            EXPECT_EQ(ReadFile(path), before);
+            continue;
+        }
+        ASSERT_TRUE(ensured) << ensured.error().message;
+        ASSERT_TRUE(store.SetLastSql("select 1"));
+        path_ = path;
+        EXPECT_EQ(Rows(), std::vector<std::string>{c.rowsAfter});
+        EXPECT_EQ(Load(store).lastSql, "select 1");
+    }
+}
+
+TEST_F(ConfigStoreTest, ATableEmptiedOrDroppedDuringTheRunIsMadeReadyAtTheNextSave) {
+    // How a user gets there: Dorvel.db opened as a database, and "delete from config" run on it.
+    OpenStore(store_, path_);
+    ASSERT_TRUE(store_.SetLastDb("a.db"));
+    data::SqliteLibrary user(data::ProgramDirectory());
+    ASSERT_EQ(user.Open(path_), SQLITE_OK);
+    ASSERT_EQ(user.Exec("delete from config"), SQLITE_OK);
+    EXPECT_TRUE(Rows().empty());
+    ASSERT_TRUE(store_.SetLastSql("select 2"));
+    EXPECT_EQ(Rows(), std::vector<std::string>{"texttexttext:|select 2|"});
+
+    ASSERT_EQ(user.Exec("drop table config"), SQLITE_OK);
+    ASSERT_TRUE(store_.SetLastDb("b.db"));
+    EXPECT_EQ(Rows(), std::vector<std::string>{"texttexttext:b.db||"});
+
+    // Replaced by a table of the user's own: refused, and left alone.
+    ASSERT_EQ(user.Exec("drop table config; create table config(mine); "
+                        "insert into config values('my data')"),
+              SQLITE_OK);
+    const auto refused = store_.SetLastSql("select 3");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, data::kForeignConfigTable);
+    EXPECT_FALSE(data::IsBusy(refused.error()));
+    data::Statement stmt;
+    ASSERT_EQ(user.Prepare("select group_concat(mine) from config", stmt), SQLITE_OK);
+    ASSERT_EQ(user.Step(stmt), SQLITE_ROW);
+    EXPECT_EQ(user.ColumnText(stmt, 0), "my data");
+}
+
+TEST_F(ConfigStoreTest, ALockedFileIsBusyAtOnceAndTheNextSaveSucceeds) {
+    OpenStore(store_, path_);
+    ASSERT_TRUE(store_.SetLastSql("before"));
+    // Another connection (the user's, on Dorvel.db opened as a database) holds uncommitted
+    // writes: the periodic save gives up at once with a busy error instead of waiting.
+    data::SqliteLibrary user(data::ProgramDirectory());
+    ASSERT_EQ(user.Open(path_), SQLITE_OK);
+    ASSERT_EQ(user.BusyTimeout(0), SQLITE_OK);
+    ASSERT_EQ(user.Begin(), SQLITE_OK);
+    ASSERT_EQ(user.Exec("update config set lastXm = 'the user''s'"), SQLITE_OK);
+
+    const auto busy = store_.SetLastSql("during");
+    ASSERT_FALSE(busy);
+    EXPECT_EQ(busy.error().code, SQLITE_BUSY);
+    EXPECT_TRUE(data::IsBusy(busy.error())) << busy.error().message;
+    EXPECT_EQ(busy.error().message, "database is locked");
+    // The store's connection is left without a transaction, ready for the next try.
+    EXPECT_EQ(Load(store_).lastSql, "before");
+
+    ASSERT_EQ(user.Commit(), SQLITE_OK);
+    ASSERT_TRUE(store_.SetLastSql("after"));
+    const ConfigValues values = Load(store_);
+    EXPECT_EQ(values.lastSql, "after");
+    EXPECT_EQ(values.lastXm, "the user's");
+    EXPECT_EQ(Rows().size(), 1u);
+}
+
+TEST_F(ConfigStoreTest, OnlyAWaitingSaveWaitsForALock) {
+    OpenStore(store_, path_);
+    data::SqliteLibrary user(data::ProgramDirectory());
+    ASSERT_EQ(user.Open(path_), SQLITE_OK);
+    ASSERT_EQ(user.Exec("begin immediate"), SQLITE_OK);
+    // Waiting briefly does not help while the lock is held: busy all the same, after the wait.
+    const auto waited = store_.SetLastSql("x", data::ConfigWait::kBriefly);
+    ASSERT_FALSE(waited);
+    EXPECT_TRUE(data::IsBusy(waited.error()));
+    ASSERT_EQ(user.Rollback(), SQLITE_OK);
+    EXPECT_TRUE(store_.SetLastSql("x", data::ConfigWait::kBriefly));
+}
+
+TEST(ConfigStoreErrors, BusyMeansLockedByAnotherConnectionOnly) {
+    EXPECT_TRUE(data::IsBusy({SQLITE_BUSY, "database is locked"}));
+    EXPECT_TRUE(data::IsBusy({SQLITE_LOCKED, "database table is locked"}));
+    EXPECT_TRUE(data::IsBusy({SQLITE_BUSY_SNAPSHOT, ""}));
+    EXPECT_FALSE(data::IsBusy({SQLITE_ERROR, "no such table: config"}));
+    EXPECT_FALSE(data::IsBusy({data::kForeignConfigTable, ""}));
+    EXPECT_FALSE(data::IsBusy({SQLITE_READONLY, ""}));
 }
 
 TEST_F(ConfigStoreTest, RefusesAFileThatIsNotADatabaseAndLeavesItAlone) {

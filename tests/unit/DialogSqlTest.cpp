@@ -359,6 +359,61 @@ TEST(CreateTriggerSql, JoinsThePiecesAndEndsTheBody) {
         R"(CREATE TRIGGER "select" BEFORE UPDATE OF "列 ""c""" ON "学 生's" BEGIN SELECT 1; END )");
 }
 
+TEST(CreateTriggerSql, TrimsTheColumnAfterUpdateOf) {
+    using E = TriggerSpec::Event;
+    using T = TriggerSpec::Timing;
+    struct Case {
+        const char* typed;
+        const char* column;  // as TriggerColumn gives it
+        const char* want;
+    } cases[] = {
+        {"c ", "c", R"(CREATE TRIGGER "tr" BEFORE UPDATE OF "c" ON "t" BEGIN SELECT 1; END )"},
+        {" \tc\r\n", "c", R"(CREATE TRIGGER "tr" BEFORE UPDATE OF "c" ON "t" BEGIN SELECT 1; END )"},
+        {"  my col  ", "my col",
+         R"(CREATE TRIGGER "tr" BEFORE UPDATE OF "my col" ON "t" BEGIN SELECT 1; END )"},
+        {"   ", "", R"(CREATE TRIGGER "tr" BEFORE UPDATE ON "t" BEGIN SELECT 1; END )"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const TriggerSpec request = Trigger(c.typed, E::kUpdate, T::kBefore, "SELECT 1");
+        EXPECT_EQ(dialogs::TriggerColumn(request), c.column);
+        EXPECT_EQ(dialogs::BuildCreateTrigger(request).sql, c.want);
+    }
+    // Blanks alone are no column, so nothing is reported as ignored either.
+    EXPECT_FALSE(dialogs::BuildCreateTrigger(Trigger(" ", E::kDelete, T::kBefore)).columnIgnored);
+    EXPECT_TRUE(dialogs::BuildCreateTrigger(Trigger(" c ", E::kDelete, T::kBefore)).columnIgnored);
+}
+
+TEST(CreateTriggerSql, RefusesAnUpdateColumnTheTableDoesNotHave) {
+    using E = TriggerSpec::Event;
+    const std::vector<std::string> columns = {"c", "Name", "学号"};
+    struct Case {
+        const char* typed;
+        E event;
+        std::optional<std::string> refusal;
+    } cases[] = {
+        {"c", E::kUpdate, std::nullopt},
+        {" c ", E::kUpdate, std::nullopt},           // trimmed before the check
+        {"NAME", E::kUpdate, std::nullopt},          // SQLite folds ASCII case
+        {"学号", E::kUpdate, std::nullopt},
+        {"", E::kUpdate, std::nullopt},              // no column: every update fires it
+        {"cc", E::kUpdate, "表中没有字段 cc"},
+        {"c2 ", E::kUpdate, "表中没有字段 c2"},
+        {"\"c\"", E::kUpdate, "表中没有字段 \"c\""},  // a quoted name is another name
+        {"nope", E::kInsert, std::nullopt},          // ignored for INSERT and DELETE
+        {"nope", E::kDelete, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(dialogs::RefuseTriggerColumn(
+                      Trigger(c.typed, c.event, TriggerSpec::Timing::kBefore), columns),
+                  c.refusal);
+    }
+    EXPECT_EQ(dialogs::RefuseTriggerColumn(Trigger("c", E::kUpdate, TriggerSpec::Timing::kAfter),
+                                           {}),
+              "表中没有字段 c");
+}
+
 class TriggerFires : public DialogSql {
 protected:
     void SetUp() override {
@@ -389,6 +444,19 @@ TEST_F(TriggerFires, UpdateOfAColumnFiresOnlyForThatColumn) {
         << lastError_;
     ASSERT_EQ(Exec("update t set d = 2"), 0);
     EXPECT_EQ(Log(), "NULL");
+    ASSERT_EQ(Exec("update t set c = 2"), 0);
+    EXPECT_EQ(Log(), "upd");
+}
+
+TEST_F(TriggerFires, ATypedColumnWithBlanksStillFires) {
+    // SQLite takes UPDATE OF "c " without a word and never fires it; trimmed, it fires.
+    ASSERT_EQ(Exec("insert into t values (1, 1)"), 0);
+    ASSERT_EQ(Exec(dialogs::BuildCreateTrigger(Trigger("c ", TriggerSpec::Event::kUpdate,
+                                                       TriggerSpec::Timing::kAfter,
+                                                       "INSERT INTO log VALUES ('upd')"))
+                       .sql),
+              0)
+        << lastError_;
     ASSERT_EQ(Exec("update t set c = 2"), 0);
     EXPECT_EQ(Log(), "upd");
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "TempDirectory.h"
@@ -54,6 +57,45 @@ TEST(SessionSql, QuotesNamesInTableStatements) {
     EXPECT_EQ(app::SelectAllSql("学 \"生\""), "select * from \"学 \"\"生\"\"\"");
     EXPECT_EQ(app::ColumnsProbeSql("t"), "select * from \"t\" where 1 = 2");
     EXPECT_EQ(app::LeadingKeyword(" -- x\n /* y */ VACUUM"), "vacuum");
+}
+
+TEST(Outcome, CountsPastTwoBillionInItsLine) {
+    static_assert(std::is_same_v<decltype(app::Outcome::rows), std::int64_t>);
+    struct Case {
+        std::int64_t rows;
+        const char* line;
+    } cases[] = {
+        {0, "Code:0. Message:not an error. Row:0"},
+        {2147483647, "Code:0. Message:not an error. Row:2147483647"},
+        {2147483648LL, "Code:0. Message:not an error. Row:2147483648"},
+        {3000000000LL, "Code:0. Message:not an error. Row:3000000000"},
+        {4294967296LL, "Code:0. Message:not an error. Row:4294967296"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(app::MakeOutcome(0, {}, c.rows).Line(), c.line);
+    }
+}
+
+TEST(Outcome, RowsChangedReachTheLineIn64Bits) {
+    // Through the library in bin/big-changes, whose sqlite3_changes64 counts 3,000,000,000
+    // rows more than were changed: what a change of that size would show.
+    data::SqliteLibrary db(data::ProgramDirectory() + "/big-changes");
+    ASSERT_TRUE(db.Loaded()) << db.LoadError();
+    Session session(db);
+    TempDirectory dir;
+    ASSERT_TRUE(session.Open(dir.File("big.db"), true));
+    EXPECT_EQ(session.Run("create table t(v)").Line(), kOk0);
+    EXPECT_EQ(session.Run("insert into t values(1), (2)").Line(),
+              "Code:0. Message:not an error. Row:3000000002");
+    static_assert(std::is_same_v<decltype(session.RowsChangedBy(std::declval<data::Statement&>())),
+                                 std::int64_t>);
+    data::Statement stmt;
+    ASSERT_EQ(db.Prepare("update t set v = 0", stmt), SQLITE_OK);
+    ASSERT_EQ(db.Step(stmt), SQLITE_DONE);
+    EXPECT_EQ(session.RowsChangedBy(stmt), 3000000002LL);
+    db.Finalize(stmt);
+    session.Close();
 }
 
 class SessionTest : public ::testing::Test {

@@ -1,12 +1,16 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <exception>
+#include <filesystem>
+#include <type_traits>
 #include <string>
 #include <vector>
 
 #include "TempDirectory.h"
 #include "data/Platform.h"
+#include "data/SqlText.h"
 #include "data/SqliteLibrary.h"
 
 namespace {
@@ -81,29 +85,41 @@ TEST_F(SqliteLibraryTest, ChineseTextRoundTripsThroughATable) {
     EXPECT_EQ(Column0("select 姓名 from 学生"), std::vector<std::string>{"张三（一班）"});
 }
 
-TEST_F(SqliteLibraryTest, ExecuteWritesEachArgumentAsALiteral) {
+TEST_F(SqliteLibraryTest, QuotedLiteralsKeepEveryValueWhole) {
+    // How the program writes a value into a statement's text (Dorvel.db's saves).
     ASSERT_EQ(db_.Exec("create table t(v)"), SQLITE_OK);
     const std::string values[] = {"it's",        "", "''", "a ? b", "x'); drop table t; --",
                                   "中文\n第二行"};
     for (const std::string& value : values) {
         SCOPED_TRACE(value);
         ASSERT_EQ(db_.Exec("delete from t"), SQLITE_OK);
-        ASSERT_EQ(db_.Execute("insert into t values(?)", {value}), SQLITE_OK) << db_.ErrorMessage();
+        ASSERT_EQ(db_.Exec("insert into t values(" + data::QuoteLiteral(value) + ")"), SQLITE_OK)
+            << db_.ErrorMessage();
         EXPECT_EQ(Column0("select v from t"), std::vector<std::string>{value});
     }
-    ASSERT_EQ(db_.Execute("insert into t values(?), (?)", {"1", "2"}), SQLITE_OK);
-    EXPECT_EQ(Column0("select v from t order by rowid").size(), 3u);
 }
 
-TEST_F(SqliteLibraryTest, ExecuteRefusesAMismatchedArgumentCount) {
-    ASSERT_EQ(db_.Exec("create table t(v)"), SQLITE_OK);
-    EXPECT_EQ(db_.Execute("insert into t values(?), (?)", {"only one"}), SQLITE_RANGE);
-    EXPECT_EQ(db_.ErrorCode(), SQLITE_RANGE);
-    EXPECT_FALSE(db_.ErrorMessage().empty());
-    EXPECT_EQ(db_.Execute("insert into t values('x')", {"extra"}), SQLITE_RANGE);
-    EXPECT_TRUE(Column0("select v from t").empty());
-    EXPECT_EQ(db_.Exec("select 1"), SQLITE_OK);  // the next call into SQLite clears it
-    EXPECT_EQ(db_.ErrorCode(), SQLITE_OK);
+TEST_F(SqliteLibraryTest, ChangedRowsAreCountedIn64Bits) {
+    // The library beside the program is new enough for sqlite3_changes64, and the count comes
+    // back whole through a 64-bit type (a 2^31-row change is too big for a test; the library
+    // below, which adds 3,000,000,000, shows that nothing on the way cuts it to 32 bits).
+    static_assert(std::is_same_v<decltype(db_.Changes()), std::int64_t>);
+    EXPECT_TRUE(db_.HasChanges64());
+    ASSERT_EQ(db_.Exec("create table t(v); insert into t values(1), (2), (3)"), SQLITE_OK);
+    EXPECT_EQ(db_.Changes(), 3);
+    ASSERT_EQ(db_.Exec("update t set v = v + 1"), SQLITE_OK);
+    EXPECT_EQ(db_.Changes(), 3);
+}
+
+TEST(SqliteLibrary, ChangesComeFromSqlite3Changes64) {
+    // bin/big-changes holds a library whose sqlite3_changes64 adds 3,000,000,000 to
+    // sqlite3_changes and which takes every other entry point from the real library.
+    SqliteLibrary db(data::ProgramDirectory() + "/big-changes");
+    ASSERT_TRUE(db.Loaded()) << db.LoadError();
+    ASSERT_TRUE(db.HasChanges64());
+    ASSERT_EQ(db.Open(":memory:"), SQLITE_OK);
+    ASSERT_EQ(db.Exec("create table t(v); insert into t values(1), (2)"), SQLITE_OK);
+    EXPECT_EQ(db.Changes(), 3000000002LL);
 }
 
 TEST_F(SqliteLibraryTest, TableExistsMatchesTablesExactly) {
@@ -283,7 +299,6 @@ TEST(SqliteLibrary, MissingLibraryGivesErrorsNotCrashes) {
     std::string error;
     EXPECT_EQ(db.Exec("select 1", &error), data::kNotLoaded);
     EXPECT_EQ(error, db.LoadError());
-    EXPECT_EQ(db.Execute("select ?", {"x"}), data::kNotLoaded);
     Statement stmt;
     EXPECT_EQ(db.Prepare("select 1", stmt), data::kNotLoaded);
     EXPECT_FALSE(db.TableExists("t"));
@@ -291,6 +306,8 @@ TEST(SqliteLibrary, MissingLibraryGivesErrorsNotCrashes) {
     EXPECT_EQ(db.Close(), SQLITE_OK);
     EXPECT_EQ(db.LibVersion(), "");
     EXPECT_FALSE(db.HasColumnType());
+    EXPECT_FALSE(db.HasChanges64());
+    EXPECT_EQ(db.Changes(), 0);
     EXPECT_FALSE(db.InTransaction());
 }
 
