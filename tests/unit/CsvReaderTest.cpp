@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/Platform.h"
+#include "data/SqlText.h"
 #include "data/SqliteLibrary.h"
 #include "model/ColumnNames.h"
 #include "model/CsvImport.h"
@@ -150,7 +151,12 @@ TEST(ImportSql, CreatesAndFillsATableWithAwkwardNames) {
     data::SqliteLibrary db(data::ProgramDirectory());
     ASSERT_EQ(db.Open(":memory:"), SQLITE_OK);
     ASSERT_EQ(db.Exec(create), SQLITE_OK) << db.ErrorMessage();
-    ASSERT_EQ(db.Execute(insert, {"1", "张'三", "2.5"}), SQLITE_OK) << db.ErrorMessage();
+    // The values as text, as a CSV gives them; the columns' types make numbers of them.
+    std::string filled = insert;
+    filled.replace(filled.find("?,?,?"), 5,
+                   data::QuoteLiteral("1") + "," + data::QuoteLiteral("张'三") + "," +
+                       data::QuoteLiteral("2.5"));
+    ASSERT_EQ(db.Exec(filled), SQLITE_OK) << db.ErrorMessage();
     data::Statement stmt;
     ASSERT_EQ(db.Prepare(R"(SELECT typeof("order"), "学生""名", "c d" FROM "导入""表")", stmt),
               SQLITE_OK);

@@ -85,9 +85,11 @@ TEST(Outcome, RowsChangedReachTheLineIn64Bits) {
     Session session(db);
     TempDirectory dir;
     ASSERT_TRUE(session.Open(dir.File("big.db"), true));
-    EXPECT_EQ(session.Run("create table t(v)").Line(), kOk0);
-    EXPECT_EQ(session.Run("insert into t values(1), (2)").Line(),
-              "Code:0. Message:not an error. Row:3000000002");
+    app::ResultStore rows;
+    EXPECT_EQ(app::RunSql(session, "create table t(v)", rows).lines,
+              std::vector<std::string>{kOk0});
+    EXPECT_EQ(app::RunSql(session, "insert into t values(1), (2)", rows).lines,
+              std::vector<std::string>{"Code:0. Message:not an error. Row:3000000002"});
     static_assert(std::is_same_v<decltype(session.RowsChangedBy(std::declval<data::Statement&>())),
                                  std::int64_t>);
     data::Statement stmt;
