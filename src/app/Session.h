@@ -38,7 +38,7 @@ std::string LeadingKeyword(std::string_view sql);
 // One result line of the result box: "Code:0. Message:not an error. Row:3".
 struct Outcome {
     int code = 0;
-    std::string message;  // "not an error" for code 0, SQLite's error text otherwise
+    std::string message;    // "not an error" for code 0, SQLite's error text otherwise
     std::int64_t rows = 0;  // rows changed by an INSERT, UPDATE or DELETE; 0 for anything else
     bool Ok() const { return code == 0; }
     std::string Line() const;

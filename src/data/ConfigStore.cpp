@@ -112,8 +112,8 @@ Result<ConfigStore::Shape> ConfigStore::Inspect() {
     db_.Finalize(objects);
     if (types.empty()) return Shape::kMissing;
     if (types.front() != "table") {
-        return std::unexpected(Error{kForeignConfigTable, "config is a " + types.front() +
-                                                              ", not Dorvel's table"});
+        return std::unexpected(
+            Error{kForeignConfigTable, "config is a " + types.front() + ", not Dorvel's table"});
     }
 
     Statement info;
@@ -195,8 +195,8 @@ Result<void> ConfigStore::Set(const char* column, const std::string& value, Conf
     if (done) {
         // The value goes inside the quotes with its own quotes doubled, so any value keeps the
         // statement whole.
-        done = Run(db_.Exec(std::string("update config set ") + column + " = " +
-                            QuoteLiteral(value)));
+        done =
+            Run(db_.Exec(std::string("update config set ") + column + " = " + QuoteLiteral(value)));
     }
     // An update without a row to change succeeds in SQLite; for the store it means a lost value.
     if (done && db_.Changes() == 0) done = std::unexpected(Error{SQLITE_ERROR, kNoRow});

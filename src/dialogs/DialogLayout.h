@@ -73,9 +73,9 @@ struct CreateIndexLayout {
     Box tableLabel, tableBox, columnLabel, columnBox, nameLabel, nameBox, createButton, errorLabel;
 };
 constexpr CreateIndexLayout LayoutCreateIndex(int dpi) {
-    return {ScaleBox(7, 7, 32, 24, dpi),   ScaleBox(40, 8, 144, kComboDroppedHeight, dpi),
-            ScaleBox(192, 7, 32, 24, dpi), ScaleBox(225, 8, 144, kComboDroppedHeight, dpi),
-            ScaleBox(7, 39, 49, 24, dpi),  ScaleBox(57, 39, 207, 24, dpi),
+    return {ScaleBox(7, 7, 32, 24, dpi),    ScaleBox(40, 8, 144, kComboDroppedHeight, dpi),
+            ScaleBox(192, 7, 32, 24, dpi),  ScaleBox(225, 8, 144, kComboDroppedHeight, dpi),
+            ScaleBox(7, 39, 49, 24, dpi),   ScaleBox(57, 39, 207, 24, dpi),
             ScaleBox(285, 38, 80, 24, dpi), ScaleBox(7, 67, 358, 24, dpi)};
 }
 

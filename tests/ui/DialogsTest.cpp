@@ -1042,12 +1042,14 @@ TEST_F(CreateTriggerDialogTest, UpdateColumnIsTrimmedAndMustBeTheTables) {
     answer_ = Refuse(1, "stop here");
     dlg_.CreateButton().ClickByUser();
     ASSERT_EQ(executed_.size(), 1u);
-    EXPECT_EQ(executed_[0], R"(CREATE TRIGGER "tr" BEFORE UPDATE OF "c" ON "t" BEGIN SELECT 1; END )");
+    EXPECT_EQ(executed_[0],
+              R"(CREATE TRIGGER "tr" BEFORE UPDATE OF "c" ON "t" BEGIN SELECT 1; END )");
     dlg_.Column().SetText(" D\t");  // SQLite compares names without ASCII case
     answer_ = {};
     dlg_.CreateButton().ClickByUser();
     ASSERT_EQ(executed_.size(), 2u);
-    EXPECT_EQ(executed_[1], R"(CREATE TRIGGER "tr" BEFORE UPDATE OF "D" ON "t" BEGIN SELECT 1; END )");
+    EXPECT_EQ(executed_[1],
+              R"(CREATE TRIGGER "tr" BEFORE UPDATE OF "D" ON "t" BEGIN SELECT 1; END )");
     EXPECT_FALSE(dlg_.Exists());
 }
 
@@ -1097,12 +1099,13 @@ TEST_F(UiTest, IndexDialogShowsAFailedListingInsteadOfAskingForAField) {
     for (const ListingCase& c : ListingCases()) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> executed;
-        dialogs::CreateIndexDialog dlg(errors_, c.tables, c.columns,
-                                       [&](const std::string& sql) -> data::Result<void> {
-                                           executed.push_back(sql);
-                                           return {};
-                                       },
-                                       nullptr);
+        dialogs::CreateIndexDialog dlg(
+            errors_, c.tables, c.columns,
+            [&](const std::string& sql) -> data::Result<void> {
+                executed.push_back(sql);
+                return {};
+            },
+            nullptr);
         ASSERT_TRUE(dlg.Create(owner_.Hwnd()));
         if (dlg.Tables().Count() > 0) dlg.Tables().ChooseByUser(0);
         EXPECT_EQ(dlg.ErrorLabel().Text(), c.label);
@@ -1122,12 +1125,13 @@ TEST_F(UiTest, TriggerDialogShowsAFailedListingInItsRedLabel) {
     for (const ListingCase& c : ListingCases()) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> executed;
-        dialogs::CreateTriggerDialog dlg(errors_, c.tables, c.columns,
-                                         [&](const std::string& sql) -> data::Result<void> {
-                                             executed.push_back(sql);
-                                             return {};
-                                         },
-                                         nullptr);
+        dialogs::CreateTriggerDialog dlg(
+            errors_, c.tables, c.columns,
+            [&](const std::string& sql) -> data::Result<void> {
+                executed.push_back(sql);
+                return {};
+            },
+            nullptr);
         ASSERT_TRUE(dlg.Create(owner_.Hwnd()));
         if (dlg.Tables().Count() > 0) dlg.Tables().ChooseByUser(0);
         EXPECT_EQ(dlg.ErrorLabel().Text(), c.label);
@@ -1168,12 +1172,11 @@ TEST_F(UiTest, ListingErrorsComeFromSqliteForAVirtualTableWithoutItsModule) {
     EXPECT_EQ(Items(index.Columns()), std::vector<std::string>{"c"});
     index.End(IDCANCEL);
 
-    dialogs::CreateTriggerDialog trigger(errors_, db.ListTables(), db.ListColumns(),
-                                         db.Execute(), nullptr);
+    dialogs::CreateTriggerDialog trigger(errors_, db.ListTables(), db.ListColumns(), db.Execute(),
+                                         nullptr);
     ASSERT_TRUE(trigger.Create(owner_.Hwnd()));
     trigger.Tables().ChooseByUser(1);
-    EXPECT_EQ(trigger.ErrorLabel().Text(),
-              "无法读取字段：错误码：1，no such module: nosuchmodule");
+    EXPECT_EQ(trigger.ErrorLabel().Text(), "无法读取字段：错误码：1，no such module: nosuchmodule");
     trigger.End(IDCANCEL);
     EXPECT_TRUE(errors_.shown.empty());
 }

@@ -488,8 +488,9 @@ private:
 };
 
 std::vector<std::string> ConfigRows(const std::string& configPath) {
-    return Column(configPath, "select quote(lastDB) || ' ' || quote(lastSQL) || ' ' || "
-                              "quote(lastXm) from config");
+    return Column(configPath,
+                  "select quote(lastDB) || ' ' || quote(lastSQL) || ' ' || "
+                  "quote(lastXm) from config");
 }
 
 TEST_F(MainWindowTest, AConfigTableOfAnotherShapeIsLeftAloneAndSaidOnceInAMessageBox) {
@@ -538,8 +539,8 @@ TEST_F(MainWindowTest, DorvelsTableWithoutItsRowGetsTheRowBackAndKeepsTheSql) {
 
 TEST_F(MainWindowTest, DorvelDbOpenedAsTheDatabaseNeverStallsTheSaveAndLosesNoText) {
     // The user opens Dorvel.db itself and empties config in a transaction, as a new user might.
-    window_ = std::make_unique<MainWindow>(errors_, ProgramPaths{data::ProgramDirectory(),
-                                                                 dir_.Str()});
+    window_ =
+        std::make_unique<MainWindow>(errors_, ProgramPaths{data::ProgramDirectory(), dir_.Str()});
     window_->SetStartupFile(dir_.ConfigPath());
     ASSERT_TRUE(window_->Create(SW_SHOWNORMAL));
     UseMainWindow(window_->Hwnd(), window_->Accelerators());

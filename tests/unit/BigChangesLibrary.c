@@ -10,6 +10,6 @@ sqlite3_int64 sqlite3_changes64(sqlite3* db) {
     /* The real count from the real entry point, the next of this name after this library (the
      * real sqlite3_changes calls sqlite3_changes64, which would lead back here). */
     static sqlite3_int64 (*real)(sqlite3*) = 0;
-    if (!real) real = (sqlite3_int64 (*)(sqlite3*))dlsym(RTLD_NEXT, "sqlite3_changes64");
+    if (!real) real = (sqlite3_int64(*)(sqlite3*))dlsym(RTLD_NEXT, "sqlite3_changes64");
     return 3000000000LL + (real ? real(db) : 0);
 }

@@ -145,31 +145,32 @@ TEST_F(ConfigStoreTest, ReadsNullAsEmpty) {
 TEST_F(ConfigStoreTest, ChecksTheShapeOfTheTableItFinds) {
     struct Case {
         const char* name;
-        const char* setup;       // run on the file before the store opens it
-        bool usable;             // EnsureTable succeeds and the values are remembered
-        const char* rowsAfter;   // the table as the store leaves it ("" for not checked)
+        const char* setup;      // run on the file before the store opens it
+        bool usable;            // EnsureTable succeeds and the values are remembered
+        const char* rowsAfter;  // the table as the store leaves it ("" for not checked)
     } cases[] = {
         {"no table", "", true, "texttexttext:|select 1|"},
         {"an older Dorvel's table and row",
          "create table config(lastDB, lastSQL, lastXm); "
          "insert into config values('a.db', 'old', 'x')",
          true, "texttexttext:a.db|select 1|x"},
-        {"the right columns without a row", "create table config(lastDB, lastSQL, lastXm)",
-         true, "texttexttext:|select 1|"},
+        {"the right columns without a row", "create table config(lastDB, lastSQL, lastXm)", true,
+         "texttexttext:|select 1|"},
         {"the right columns in another order and case",
          "create table CONFIG(LASTXM, lastsql, LastDb)", true, "texttexttext:|select 1|"},
-        {"the right columns with types", "create table config(lastDB text, lastSQL text, "
-                                         "lastXm text)",
+        {"the right columns with types",
+         "create table config(lastDB text, lastSQL text, "
+         "lastXm text)",
          true, "texttexttext:|select 1|"},
-        {"other columns", "create table config(a, b); insert into config values(1, 2)", false,
-         ""},
+        {"other columns", "create table config(a, b); insert into config values(1, 2)", false, ""},
         {"a column missing", "create table config(lastDB, lastSQL)", false, ""},
         {"a column too many",
          "create table config(lastDB, lastSQL, lastXm, extra); "
          "insert into config values('a', 'b', 'c', 'd')",
          false, ""},
-        {"a view of that name", "create view config as select 1 as lastDB, 2 as lastSQL, "
-                                "3 as lastXm",
+        {"a view of that name",
+         "create view config as select 1 as lastDB, 2 as lastSQL, "
+         "3 as lastXm",
          false, ""},
         {"an index of that name", "create table t(a); create index config on t(a)", false, ""},
     };

@@ -368,7 +368,8 @@ TEST(CreateTriggerSql, TrimsTheColumnAfterUpdateOf) {
         const char* want;
     } cases[] = {
         {"c ", "c", R"(CREATE TRIGGER "tr" BEFORE UPDATE OF "c" ON "t" BEGIN SELECT 1; END )"},
-        {" \tc\r\n", "c", R"(CREATE TRIGGER "tr" BEFORE UPDATE OF "c" ON "t" BEGIN SELECT 1; END )"},
+        {" \tc\r\n", "c",
+         R"(CREATE TRIGGER "tr" BEFORE UPDATE OF "c" ON "t" BEGIN SELECT 1; END )"},
         {"  my col  ", "my col",
          R"(CREATE TRIGGER "tr" BEFORE UPDATE OF "my col" ON "t" BEGIN SELECT 1; END )"},
         {"   ", "", R"(CREATE TRIGGER "tr" BEFORE UPDATE ON "t" BEGIN SELECT 1; END )"},
@@ -393,14 +394,14 @@ TEST(CreateTriggerSql, RefusesAnUpdateColumnTheTableDoesNotHave) {
         std::optional<std::string> refusal;
     } cases[] = {
         {"c", E::kUpdate, std::nullopt},
-        {" c ", E::kUpdate, std::nullopt},           // trimmed before the check
-        {"NAME", E::kUpdate, std::nullopt},          // SQLite folds ASCII case
+        {" c ", E::kUpdate, std::nullopt},   // trimmed before the check
+        {"NAME", E::kUpdate, std::nullopt},  // SQLite folds ASCII case
         {"学号", E::kUpdate, std::nullopt},
-        {"", E::kUpdate, std::nullopt},              // no column: every update fires it
+        {"", E::kUpdate, std::nullopt},  // no column: every update fires it
         {"cc", E::kUpdate, "表中没有字段 cc"},
         {"c2 ", E::kUpdate, "表中没有字段 c2"},
         {"\"c\"", E::kUpdate, "表中没有字段 \"c\""},  // a quoted name is another name
-        {"nope", E::kInsert, std::nullopt},          // ignored for INSERT and DELETE
+        {"nope", E::kInsert, std::nullopt},           // ignored for INSERT and DELETE
         {"nope", E::kDelete, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -409,9 +410,9 @@ TEST(CreateTriggerSql, RefusesAnUpdateColumnTheTableDoesNotHave) {
                       Trigger(c.typed, c.event, TriggerSpec::Timing::kBefore), columns),
                   c.refusal);
     }
-    EXPECT_EQ(dialogs::RefuseTriggerColumn(Trigger("c", E::kUpdate, TriggerSpec::Timing::kAfter),
-                                           {}),
-              "表中没有字段 c");
+    EXPECT_EQ(
+        dialogs::RefuseTriggerColumn(Trigger("c", E::kUpdate, TriggerSpec::Timing::kAfter), {}),
+        "表中没有字段 c");
 }
 
 class TriggerFires : public DialogSql {

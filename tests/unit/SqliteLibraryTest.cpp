@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "TempDirectory.h"

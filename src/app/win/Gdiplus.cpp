@@ -38,8 +38,12 @@ void ReleaseGdiplus() {
     }
 }
 
-int GdiplusStartups() { return startups; }
+int GdiplusStartups() {
+    return startups;
+}
 
-bool GdiplusRunning() { return users > 0; }
+bool GdiplusRunning() {
+    return users > 0;
+}
 
 }  // namespace win
