@@ -13,12 +13,12 @@
 #include <filesystem>
 #include <string>
 
-#include "app/ResultStore.h"
-#include "app/Session.h"
-#include "app/SqlRunner.h"
 #include "data/DynamicLibrary.h"
 #include "data/Platform.h"
 #include "data/SqliteLibrary.h"
+#include "model/ResultStore.h"
+#include "model/Session.h"
+#include "model/SqlRunner.h"
 
 namespace {
 
@@ -102,22 +102,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", lib.LoadError().c_str());
         return 2;
     }
-    app::Session session(lib);
+    model::Session session(lib);
     session.SetTransactionMode(false);
     if (!session.Open(path, true)) {
         std::fprintf(stderr, "cannot create %s\n", path.c_str());
         return 2;
     }
     std::printf("creating %ld rows x 5 columns in %s ...\n", rowCount, path.c_str());
-    app::ResultStore none;
-    const app::RunReport made = app::RunSql(
+    model::ResultStore none;
+    const model::RunReport made = model::RunSql(
         session,
         "pragma journal_mode = off; create table t(i integer, r real, s text, l text, b); "
         "insert into t select i, i * 0.37 + 0.001, 'n' || (i % 1000), "
         "'row ' || i || ' of the longer text column, ' || hex(randomblob(6)), "
         "case when i % 2 = 0 then NULL else randomblob(4 + i % 13) end from "
         "(with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
-        std::to_string(rowCount) + ") select i from n)",
+            std::to_string(rowCount) + ") select i from n)",
         none);
     if (made.Failed()) {
         std::fprintf(stderr, "%s\n", made.lines.back().c_str());
@@ -150,18 +150,18 @@ int main(int argc, char** argv) {
     double firstRows = 1e9;
     std::size_t memory = 0, storeRows = 0;
     for (int i = 0; i < kRepeats; ++i) {
-        app::ResultStore store;
-        app::RunOptions options;
+        model::ResultStore store;
+        model::RunOptions options;
         Clock::time_point start;
         double first = 0;
         options.progress = [] { return true; };  // the UI's repaint hook, doing nothing here
-        options.rowsGrew = [&](const app::ResultStore& grown) {
+        options.rowsGrew = [&](const model::ResultStore& grown) {
             if (first == 0 && grown.RowCount() >= 100) first = Seconds(Clock::now() - start);
         };
-        app::RunReport report;
+        model::RunReport report;
         fill.Best([&] {
             start = Clock::now();
-            report = app::RunSql(session, kQuery, store, options);
+            report = model::RunSql(session, kQuery, store, options);
         });
         if (report.Failed() || !report.adoptStore) {
             std::fprintf(stderr, "%s\n", report.lines.back().c_str());

@@ -1,26 +1,26 @@
 // Renders the pictures of the README: the main window with a sample database open, a popup
 // menu of the tree and each dialog, captured from the screen into PNG files. Run under Wine on a
 // virtual display by scripts/screenshots.sh; not part of the program.
-#include <windows.h>
 #include <commctrl.h>
-#include <objidl.h>
 #include <gdiplus.h>
+#include <objidl.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <string>
 
 #include "app/CommandIds.h"
-#include "app/ErrorSink.h"
 #include "app/MainWindow.h"
-#include "app/win/Gdiplus.h"
-#include "app/win/MessageLoop.h"
-#include "app/win/Text.h"
+#include "base/Text.h"
 #include "data/Platform.h"
 #include "data/SqliteLibrary.h"
 #include "dialogs/ConnectDialog.h"
 #include "dialogs/CreateIndexDialog.h"
 #include "dialogs/CreateTableDialog.h"
 #include "dialogs/CreateTriggerDialog.h"
+#include "win/ErrorSink.h"
+#include "win/Gdiplus.h"
+#include "win/MessageLoop.h"
 
 namespace {
 
@@ -97,9 +97,9 @@ void Capture(RECT rc, const wchar_t* name) {
         CLSID png;
         const std::wstring file = g_outDir + L"\\" + name + g_suffix + L".png";
         if (PngEncoder(&png) && image.Save(file.c_str(), &png, nullptr) == Gdiplus::Ok) {
-            std::printf("saved %s\n", win::Narrow(file).c_str());
+            std::printf("saved %s\n", base::Narrow(file).c_str());
         } else {
-            std::printf("could not save %s\n", win::Narrow(file).c_str());
+            std::printf("could not save %s\n", base::Narrow(file).c_str());
         }
     }
     DeleteObject(bitmap);
@@ -167,8 +167,8 @@ int wmain(int argc, wchar_t** argv) {
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(static_cast<DWORD>(std::size(temp)), temp);
     const std::string settings =
-        win::Narrow(temp) + "dorvel-tour-" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryW(win::Widen(settings).c_str(), nullptr);
+        base::Narrow(temp) + "dorvel-tour-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryW(base::Widen(settings).c_str(), nullptr);
     const std::string database = settings + "\\示例.db";
     {
         data::SqliteLibrary lib(data::ProgramDirectory());

@@ -14,7 +14,7 @@ namespace {
 constexpr UINT_PTR kSubclassId = 1;
 
 struct State {
-    RowSelection* selection;
+    model::RowSelection* selection;
     std::optional<std::size_t> current;  // the row with the focus rectangle
 };
 
@@ -43,14 +43,20 @@ void MoveCurrent(HWND list, State& state, std::size_t row) {
     DefSubclassProc(list, LVM_ENSUREVISIBLE, row, FALSE);
 }
 
-std::optional<RowKey> NavigationKey(WPARAM vk) {
+std::optional<model::RowKey> NavigationKey(WPARAM vk) {
     switch (vk) {
-        case VK_UP: return RowKey::kUp;
-        case VK_DOWN: return RowKey::kDown;
-        case VK_PRIOR: return RowKey::kPageUp;
-        case VK_NEXT: return RowKey::kPageDown;
-        case VK_HOME: return RowKey::kHome;
-        case VK_END: return RowKey::kEnd;
+        case VK_UP:
+            return model::RowKey::kUp;
+        case VK_DOWN:
+            return model::RowKey::kDown;
+        case VK_PRIOR:
+            return model::RowKey::kPageUp;
+        case VK_NEXT:
+            return model::RowKey::kPageDown;
+        case VK_HOME:
+            return model::RowKey::kHome;
+        case VK_END:
+            return model::RowKey::kEnd;
         default: return std::nullopt;
     }
 }
@@ -59,7 +65,7 @@ std::optional<RowKey> NavigationKey(WPARAM vk) {
 bool OnKeyDown(HWND list, State& state, WPARAM vk) {
     if (GetKeyState(VK_MENU) < 0) return false;
     const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
-    RowSelection& selection = *state.selection;
+    model::RowSelection& selection = *state.selection;
     const std::size_t rows = RowCount(list);
     if (vk == 'A' && ctrl && !shift) {
         selection.SelectAll(rows);
@@ -78,7 +84,7 @@ bool OnKeyDown(HWND list, State& state, WPARAM vk) {
         Repaint(list);
         return true;
     }
-    const std::optional<RowKey> key = NavigationKey(vk);
+    const std::optional<model::RowKey> key = NavigationKey(vk);
     if (!key) return false;
     if (rows == 0) return true;
     const LRESULT top = DefSubclassProc(list, LVM_GETTOPINDEX, 0, 0);
@@ -86,8 +92,8 @@ bool OnKeyDown(HWND list, State& state, WPARAM vk) {
     std::optional<std::size_t> current = state.current;
     if (current && *current >= rows) current.reset();
     const std::size_t row =
-        RowAfterKey(*key, current, rows, top > 0 ? static_cast<std::size_t>(top) : 0,
-                    perPage > 0 ? static_cast<std::size_t>(perPage) : 1);
+        model::RowAfterKey(*key, current, rows, top > 0 ? static_cast<std::size_t>(top) : 0,
+                           perPage > 0 ? static_cast<std::size_t>(perPage) : 1);
     if (shift) {
         selection.ExtendTo(row, ctrl);
     } else if (!ctrl) {  // Ctrl alone moves the focus rectangle only
@@ -101,7 +107,7 @@ bool OnKeyDown(HWND list, State& state, WPARAM vk) {
 // True when the click was handled here and must not reach the list, whose Shift+click would
 // walk every row between the anchor and the click.
 bool OnButtonDown(HWND list, State& state, UINT msg, WPARAM wp, LPARAM lp) {
-    RowSelection& selection = *state.selection;
+    model::RowSelection& selection = *state.selection;
     const std::optional<std::size_t> row = RowAt(list, lp);
     const bool ctrl = (wp & MK_CONTROL) != 0, shift = (wp & MK_SHIFT) != 0;
     if (msg == WM_RBUTTONDOWN) {
@@ -222,7 +228,7 @@ LRESULT CALLBACK SelectionProc(HWND list, UINT msg, WPARAM wp, LPARAM lp, UINT_P
 
 }  // namespace
 
-bool AttachRowSelection(HWND list, RowSelection& selection) {
+bool AttachRowSelection(HWND list, model::RowSelection& selection) {
     auto state = std::make_unique<State>(State{&selection, std::nullopt});
     if (!list ||
         !SetWindowSubclass(list, SelectionProc, kSubclassId, reinterpret_cast<DWORD_PTR>(state.get())))

@@ -12,11 +12,11 @@
 // list still answers them as a plain list does.
 #include <windows.h>
 
-#include "app/RowSelection.h"
+#include "model/RowSelection.h"
 
 namespace app {
 
 // The list must be a report-view owner-data list; the selection must outlive it.
-bool AttachRowSelection(HWND list, RowSelection& selection);
+bool AttachRowSelection(HWND list, model::RowSelection& selection);
 
 }  // namespace app

@@ -6,15 +6,16 @@
 
 #include "app/MainWindow.h"
 #include "app/UiText.h"
-#include "app/win/Text.h"
+#include "base/Text.h"
 #include "data/Platform.h"
 #include "dialogs/ConnectDialog.h"
 #include "dialogs/CreateIndexDialog.h"
-#include "dialogs/CreateIndexSql.h"
 #include "dialogs/CreateTableDialog.h"
 #include "dialogs/CreateTriggerDialog.h"
-#include "dialogs/DialogText.h"
-#include "dialogs/ErrorText.h"
+#include "model/CreateIndexSql.h"
+#include "model/DialogText.h"
+#include "model/ErrorText.h"
+#include "model/ModelText.h"
 
 namespace app {
 namespace {
@@ -76,25 +77,25 @@ void MainWindow::RunCommand(Command command) {
             OnEmptyTable();
             break;
         case kCmdDropTable:
-            OnDrop(ObjectKind::kTable);
+            OnDrop(model::ObjectKind::kTable);
             break;
         case kCmdDropView:
-            OnDrop(ObjectKind::kView);
+            OnDrop(model::ObjectKind::kView);
             break;
         case kCmdDropIndex:
-            OnDrop(ObjectKind::kIndex);
+            OnDrop(model::ObjectKind::kIndex);
             break;
         case kCmdDropTrigger:
-            OnDrop(ObjectKind::kTrigger);
+            OnDrop(model::ObjectKind::kTrigger);
             break;
         case kCmdCreateTable:
-            OnCreateObject(ObjectKind::kTable);
+            OnCreateObject(model::ObjectKind::kTable);
             break;
         case kCmdCreateIndex:
-            OnCreateObject(ObjectKind::kIndex);
+            OnCreateObject(model::ObjectKind::kIndex);
             break;
         case kCmdCreateTrigger:
-            OnCreateObject(ObjectKind::kTrigger);
+            OnCreateObject(model::ObjectKind::kTrigger);
             break;
     }
 }
@@ -110,8 +111,8 @@ void MainWindow::OnStartUp() {
         Note(text::kLastDbMissing + lastDb_);
         return;
     }
-    if (const data::Result<void> opened = OpenDatabase(lastDb_, false); !opened) {
-        Note(text::kLastDbFailed + lastDb_ + " " + dialogs::DescribeError(opened.error()));
+    if (const base::Result<void> opened = OpenDatabase(lastDb_, false); !opened) {
+        Note(text::kLastDbFailed + lastDb_ + " " + model::DescribeError(opened.error()));
     }
 }
 
@@ -126,10 +127,10 @@ void MainWindow::OnConnect() {
     dialog.RunModal();
 }
 
-data::Result<std::string> MainWindow::ConnectTo(const std::string& typed) {
-    data::Result<std::string> path = ResolveDatabasePath(typed, paths_.settingsDirectory);
+base::Result<std::string> MainWindow::ConnectTo(const std::string& typed) {
+    base::Result<std::string> path = model::ResolveDatabasePath(typed, paths_.settingsDirectory);
     if (!path) return path;
-    if (data::Result<void> opened = OpenDatabase(*path, true); !opened) {
+    if (base::Result<void> opened = OpenDatabase(*path, true); !opened) {
         return std::unexpected(std::move(opened.error()));
     }
     return path;
@@ -138,14 +139,14 @@ data::Result<std::string> MainWindow::ConnectTo(const std::string& typed) {
 void MainWindow::OpenFile(const std::string& path) {
     if (!SettlePendingWrites()) return;
     // Never created: a dropped folder or a file gone since is refused, not made a database.
-    if (const data::Result<void> opened = OpenDatabase(path, false); !opened) {
+    if (const base::Result<void> opened = OpenDatabase(path, false); !opened) {
         errors_.Show(text::kMainCaption, std::string(text::kConnectFailed) + "\n" +
-                                             dialogs::DescribeError(opened.error()));
+                                             model::DescribeError(opened.error()));
     }
 }
 
-data::Result<void> MainWindow::OpenDatabase(const std::string& fullPath, bool create) {
-    data::Result<void> opened = session_.Open(fullPath, create);
+base::Result<void> MainWindow::OpenDatabase(const std::string& fullPath, bool create) {
+    base::Result<void> opened = session_.Open(fullPath, create);
     if (!opened) {
         // The previous database is open again when it could be; otherwise nothing is.
         if (!session_.IsOpen()) ShowClosedState();
@@ -188,7 +189,7 @@ bool MainWindow::SettlePendingWrites() {
                                    MB_YESNOCANCEL | MB_ICONQUESTION);
     bool settled = false;
     if (answer == IDYES) {
-        const Outcome committed = session_.Commit();
+        const model::Outcome committed = session_.Commit();
         Note(committed.Line());
         settled = committed.Ok();  // a failed commit keeps the changes and the user here
     } else if (answer == IDNO) {
@@ -202,7 +203,7 @@ bool MainWindow::SettlePendingWrites() {
 void MainWindow::OnExecute() {
     if (!session_.IsOpen()) return;
     SaveSqlIfChanged();  // a long run should not put the text at risk
-    const RunReport report = RunWithProgress(SqlToRun());
+    const model::RunReport report = RunWithProgress(SqlToRun());
     if (!Exists()) return;
     if (report.adoptStore) rowsSource_.reset();  // the list now holds the typed query's rows
     ApplyReport(report);
@@ -219,26 +220,26 @@ std::string MainWindow::SqlToRun() const {
     DWORD start = 0, end = 0;
     SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     // The positions count UTF-16 units, so the selection is cut before the text becomes UTF-8.
-    if (start < end && end <= text.size()) return win::Narrow(text.substr(start, end - start));
-    return win::Narrow(text);
+    if (start < end && end <= text.size()) return base::Narrow(text.substr(start, end - start));
+    return base::Narrow(text);
 }
 
-RunReport MainWindow::RunWithProgress(std::string_view sql, bool showLines) {
+model::RunReport MainWindow::RunWithProgress(std::string_view sql, bool showLines) {
     cancelRequested_ = false;
     progressNoted_ = false;
     showingPending_ = false;
-    RunOptions options;
+    model::RunOptions options;
     options.progress = [this] { return OnRunProgress(); };
-    options.rowsGrew = [this](const ResultStore&) { ShowPendingRows(); };
+    options.rowsGrew = [this](const model::ResultStore&) { ShowPendingRows(); };
     options.confirmStop = [this] { return ConfirmStop(); };
     if (showLines) {
         options.linesAdded = [this](std::span<const std::string> lines) { NoteLines(lines); };
     }
-    RunReport report;
+    model::RunReport report;
     {
         const RunningScope running(running_);
         try {
-            report = RunSql(session_, sql, pending_, options);
+            report = model::RunSql(session_, sql, pending_, options);
         } catch (...) {
             DropProgressNote();
             throw;
@@ -318,7 +319,7 @@ void MainWindow::ShowPendingRows() {
     pendingRows_ = pending_.RowCount();
 }
 
-void MainWindow::ApplyReport(const RunReport& report) {
+void MainWindow::ApplyReport(const model::RunReport& report) {
     NoteLines(std::span<const std::string>(report.lines).subspan(report.linesShown));
     if (report.adoptStore) {
         shown_.swap(pending_);
@@ -329,13 +330,13 @@ void MainWindow::ApplyReport(const RunReport& report) {
     showingPending_ = false;
     pendingColumns_.clear();
     pendingRows_ = 0;
-    ResultStore().swap(pending_);  // gives back the memory of the rows no longer shown
-    results_.ShowPage(report.page == ResultPage::kData ? ResultViews::kDataPage
-                                                       : ResultViews::kOutcomePage);
+    model::ResultStore().swap(pending_);  // gives back the memory of the rows no longer shown
+    results_.ShowPage(report.page == model::ResultPage::kData ? ResultViews::kDataPage
+                                                              : ResultViews::kOutcomePage);
 }
 
-void MainWindow::ShowRowsOf(const SchemaObject& object) {
-    const RunReport report = RunWithProgress(SelectAllSql(object.name));
+void MainWindow::ShowRowsOf(const model::SchemaObject& object) {
+    const model::RunReport report = RunWithProgress(model::SelectAllSql(object.name));
     if (!Exists()) return;
     ApplyReport(report);
     if (report.adoptStore) rowsSource_ = object;
@@ -347,7 +348,7 @@ void MainWindow::ShowCurrentRows() {
     if (running_ || !session_.IsOpen()) return;
     const std::optional<SchemaTree::Node> node = tree_.Current();
     if (!node || node->isCategory) return;
-    if (node->kind != ObjectKind::kTable && node->kind != ObjectKind::kView) return;
+    if (node->kind != model::ObjectKind::kTable && node->kind != model::ObjectKind::kView) return;
     ShowRowsOf({node->name, node->kind});
 }
 
@@ -358,8 +359,8 @@ void MainWindow::HonourCloseRequest() {
 void MainWindow::ClearRows() {
     rowsSource_.reset();
     results_.ClearData();
-    ResultStore().swap(pending_);
-    ResultStore().swap(shown_);
+    model::ResultStore().swap(pending_);
+    model::ResultStore().swap(shown_);
 }
 
 void MainWindow::OnRefresh() {
@@ -391,7 +392,7 @@ void MainWindow::OnCommit() {
 void MainWindow::OnToggleTransaction() {
     if (!session_.IsOpen()) return;
     // Turning the mode off commits what is open; a failed commit keeps the mode on.
-    if (const std::optional<Outcome> committed =
+    if (const std::optional<model::Outcome> committed =
             session_.SetTransactionMode(!session_.TransactionMode())) {
         Note(committed->Line());
     }
@@ -412,17 +413,17 @@ void MainWindow::UpdateCommands() {
 
 void MainWindow::ListTree() {
     if (!session_.IsOpen()) return;
-    data::Result<std::vector<SchemaObject>> objects = session_.ListObjects();
+    base::Result<std::vector<model::SchemaObject>> objects = session_.ListObjects();
     if (!objects) {
-        Note(text::kListFailed + dialogs::DescribeError(objects.error()));
+        Note(text::kListFailed + model::DescribeError(objects.error()));
         return;
     }
     listed_ = std::move(*objects);
     tree_.List(listed_);
 }
 
-bool MainWindow::Listed(const SchemaObject& object) const {
-    for (const SchemaObject& o : listed_) {
+bool MainWindow::Listed(const model::SchemaObject& object) const {
+    for (const model::SchemaObject& o : listed_) {
         if (o.kind == object.kind && o.name == object.name) return true;
     }
     return false;
@@ -432,8 +433,8 @@ void MainWindow::OnTreeRightButton(std::optional<POINT> at) {
     if (running_) return;
     const std::optional<SchemaTree::Node> node = tree_.Current();
     if (!node) return;
-    const PopupKind kind = SchemaTree::PopupFor(*node);
-    if (kind == PopupKind::None) return;
+    const model::PopupKind kind = SchemaTree::PopupFor(*node);
+    if (kind == model::PopupKind::None) return;
     if (onPopup) {
         onPopup(kind);
         return;
@@ -450,7 +451,8 @@ void MainWindow::OnTreeRightButton(std::optional<POINT> at) {
 
 void MainWindow::OnEmptyTable() {
     const std::optional<SchemaTree::Node> node = tree_.Current();
-    if (!session_.IsOpen() || !node || node->isCategory || node->kind != ObjectKind::kTable) {
+    if (!session_.IsOpen() || !node || node->isCategory ||
+        node->kind != model::ObjectKind::kTable) {
         return;
     }
     if (!RunFromMenu(session_.EmptySql(node->name))) return;
@@ -460,10 +462,10 @@ void MainWindow::OnEmptyTable() {
     HonourCloseRequest();
 }
 
-void MainWindow::OnDrop(ObjectKind kind) {
+void MainWindow::OnDrop(model::ObjectKind kind) {
     const std::optional<SchemaTree::Node> node = tree_.Current();
     if (!session_.IsOpen() || !node || node->isCategory || node->kind != kind) return;
-    if (!RunFromMenu(DropSql(kind, node->name))) return;
+    if (!RunFromMenu(model::DropSql(kind, node->name))) return;
     // Dropping a table takes its indexes and triggers along; the rows of a dropped object
     // must not stay on show as if it were still there.
     if (rowsSource_ && !Listed(*rowsSource_)) ClearRows();
@@ -472,14 +474,14 @@ void MainWindow::OnDrop(ObjectKind kind) {
 }
 
 bool MainWindow::RunFromMenu(const std::string& sql) {
-    const RunReport report = RunWithProgress(sql);
+    const model::RunReport report = RunWithProgress(sql);
     if (!Exists()) return false;
     ApplyReport(report);
     ListTreeAfter(report);
     return true;
 }
 
-void MainWindow::ListTreeAfter(const RunReport& report) {
+void MainWindow::ListTreeAfter(const model::RunReport& report) {
     // Reading the catalog now would wait again, with the window frozen, for the lock that another
     // program holds; the tree is listed again by the next run or 刷新表内容.
     if (report.lastCode == SQLITE_BUSY && !session_.InTransaction()) return;
@@ -487,31 +489,31 @@ void MainWindow::ListTreeAfter(const RunReport& report) {
     ListTree();
 }
 
-data::Result<std::vector<std::string>> MainWindow::ListTables() {
+base::Result<std::vector<std::string>> MainWindow::ListTables() {
     std::vector<std::string> names;
     data::Statement stmt;
-    int rc = db_.Prepare(dialogs::kTableListSql, stmt);
+    int rc = db_.Prepare(model::kTableListSql, stmt);
     if (rc == SQLITE_OK) {
         while ((rc = db_.Step(stmt)) == SQLITE_ROW) {
             names.push_back(db_.ColumnText(stmt, 0).value_or(""));
         }
     }
     // A failure part-way is a failure: a shortened list would pass for the whole.
-    if (rc != SQLITE_DONE) return std::unexpected(data::Error{rc, db_.ErrorMessage()});
+    if (rc != SQLITE_DONE) return std::unexpected(base::Error{rc, db_.ErrorMessage()});
     return names;
 }
 
-void MainWindow::OnCreateObject(ObjectKind kind) {
+void MainWindow::OnCreateObject(model::ObjectKind kind) {
     if (!session_.IsOpen()) return;
-    const dialogs::ExecuteFn execute = [this](const std::string& sql) -> data::Result<void> {
+    const dialogs::ExecuteFn execute = [this](const std::string& sql) -> base::Result<void> {
         // The dialog tells a failure in its own label; the log gets the outcome of a success.
-        const RunReport report = RunWithProgress(sql, false);
+        const model::RunReport report = RunWithProgress(sql, false);
         if (report.Failed()) {
             if (report.transactionLost) Note(text::kTransactionLost);
             UpdateCommands();
-            return std::unexpected(data::Error{report.lastCode, report.lastMessage});
+            return std::unexpected(base::Error{report.lastCode, report.lastMessage});
         }
-        dialogOutcome_ = report.lines.empty() ? MakeOutcome(SQLITE_OK, {}, 0).Line()
+        dialogOutcome_ = report.lines.empty() ? model::MakeOutcome(SQLITE_OK, {}, 0).Line()
                                               : report.lines.back();
         return {};
     };
@@ -528,27 +530,27 @@ void MainWindow::OnCreateObject(ObjectKind kind) {
     std::unique_ptr<dialogs::DialogWindow> dialog;
     bool made = false;
     switch (kind) {
-        case ObjectKind::kTable: {
+        case model::ObjectKind::kTable: {
             auto table = std::make_unique<dialogs::CreateTableDialog>(errors_, execute, created);
             made = table->Create(Hwnd());
             dialog = std::move(table);
             break;
         }
-        case ObjectKind::kIndex: {
+        case model::ObjectKind::kIndex: {
             auto index = std::make_unique<dialogs::CreateIndexDialog>(
                 errors_, listTables, listColumns, execute, created);
             made = index->Create(Hwnd());
             dialog = std::move(index);
             break;
         }
-        case ObjectKind::kTrigger: {
+        case model::ObjectKind::kTrigger: {
             auto trigger = std::make_unique<dialogs::CreateTriggerDialog>(
                 errors_, listTables, listColumns, execute, created);
             made = trigger->Create(Hwnd());
             dialog = std::move(trigger);
             break;
         }
-        case ObjectKind::kView:
+        case model::ObjectKind::kView:
             return;  // views are made by typed SQL only
     }
     if (!made) return;

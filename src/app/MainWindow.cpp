@@ -1,18 +1,18 @@
 #include "app/MainWindow.h"
 
-#include <windowsx.h>
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include <iterator>
 #include <utility>
 
-#include "app/DropText.h"
-#include "app/Layout.h"
 #include "app/UiText.h"
 #include "app/WindowShadow.h"
-#include "app/win/Dpi.h"
-#include "app/win/DroppedFiles.h"
 #include "data/Platform.h"
+#include "model/DropText.h"
+#include "model/Layout.h"
+#include "win/Dpi.h"
+#include "win/DroppedFiles.h"
 
 namespace app {
 namespace {
@@ -24,7 +24,7 @@ constexpr DWORD kSqlBoxStyle = WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL
                                ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN |
                                ES_READONLY;
 
-void Place(HDWP& batch, HWND hwnd, const Box& box) {
+void Place(HDWP& batch, HWND hwnd, const base::Box& box) {
     if (batch) {
         batch = DeferWindowPos(batch, hwnd, nullptr, box.x, box.y, box.w, box.h,
                                SWP_NOZORDER | SWP_NOACTIVATE);
@@ -59,7 +59,7 @@ bool MainWindow::Create(int showCmd) {
     // No WS_CLIPCHILDREN: the group frames paint only their border, so the window must paint
     // their inside.
     form.style = WS_OVERLAPPEDWINDOW;
-    if (!CreateCentred(cls, form, kMainDesignWidth, kMainDesignHeight)) return false;
+    if (!CreateCentred(cls, form, model::kMainDesignWidth, model::kMainDesignHeight)) return false;
 
     OnCreationFinished();
     Raise(MainEvent::kCreationFinished);
@@ -192,8 +192,8 @@ void MainWindow::OnCreationFinished() {
 }
 
 void MainWindow::OpenSettings() {
-    data::Result<data::ConfigValues> values = std::unexpected(data::Error{});
-    data::Result<void> step = paths_.settingsDirectory == paths_.libraryDirectory
+    base::Result<data::ConfigValues> values = std::unexpected(base::Error{});
+    base::Result<void> step = paths_.settingsDirectory == paths_.libraryDirectory
                                   ? config_.Open()
                                   : config_.OpenAt(paths_.settingsDirectory + data::ConfigFile());
     if (step) step = config_.EnsureTable();
@@ -239,7 +239,7 @@ void MainWindow::SaveSettings(SaveMoment moment) {
     }
     const data::ConfigWait wait =
         moment == SaveMoment::kTick ? data::ConfigWait::kNo : data::ConfigWait::kBriefly;
-    data::Result<void> saved;
+    base::Result<void> saved;
     if (lastDbToSave_) {
         saved = lastDbToSave_->empty() ? config_.ClearLastDb(wait)
                                        : config_.SetLastDb(*lastDbToSave_, wait);
@@ -284,7 +284,7 @@ void MainWindow::OnSize(UINT type, int width, int height) {
 }
 
 void MainWindow::LayoutUnits(int clientW, int clientH) {
-    const MainLayout l = LayoutMain(clientW, clientH, dpi_);
+    const model::MainLayout l = model::LayoutMain(clientW, clientH, dpi_);
     HDWP batch = BeginDeferWindowPos(5);
     Place(batch, treeFrame_.Hwnd(), l.treeFrame);
     Place(batch, tree_.Hwnd(), l.tree);
@@ -361,7 +361,7 @@ void MainWindow::OnDropFiles(HDROP drop) {
     {
         const win::DroppedFiles files(drop);
         if (files.Paths().empty() || running_) return;
-        dropped = BuildDropText(files.Paths());
+        dropped = model::BuildDropText(files.Paths());
         first = files.Paths().front();
     }  // the shell's drop is finished before the handler runs
     OpenFile(first);

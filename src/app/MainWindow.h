@@ -3,8 +3,8 @@
 // its frame at the top right and the result tabs below it; the save timer and the file drop
 // target. It owns the session on the user's database and carries out every command against it
 // (MainCommands.cpp). Destroying it ends the program.
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <functional>
 #include <optional>
@@ -12,19 +12,19 @@
 #include <string>
 
 #include "app/CommandIds.h"
-#include "app/ErrorSink.h"
 #include "app/Menus.h"
-#include "app/PopupKind.h"
-#include "app/ResultStore.h"
 #include "app/ResultViews.h"
 #include "app/SchemaTree.h"
-#include "app/Session.h"
-#include "app/SqlRunner.h"
-#include "app/win/Controls.h"
-#include "app/win/Handles.h"
-#include "app/win/Window.h"
 #include "data/ConfigStore.h"
 #include "data/SqliteLibrary.h"
+#include "model/PopupKind.h"
+#include "model/ResultStore.h"
+#include "model/Session.h"
+#include "model/SqlRunner.h"
+#include "win/Controls.h"
+#include "win/ErrorSink.h"
+#include "win/Handles.h"
+#include "win/Window.h"
 
 namespace dialogs {
 class DialogWindow;
@@ -86,9 +86,9 @@ public:
     ResultViews& Results() { return results_; }
     HWND TreeFrame() const { return treeFrame_.Hwnd(); }
     HWND SqlFrame() const { return sqlFrame_.Hwnd(); }
-    Session& GetSession() { return session_; }
+    model::Session& GetSession() { return session_; }
     // The rows the data list shows when no statement is running.
-    const ResultStore& ShownRows() const { return shown_; }
+    const model::ResultStore& ShownRows() const { return shown_; }
     // A statement is running; input other than Esc is dropped meanwhile.
     bool Running() const { return running_; }
 
@@ -105,7 +105,7 @@ public:
     std::function<void(dialogs::DialogWindow&)> onDialogOpened;
     // Replaces the popup menu of a right click on the tree: set, it is told the menu's kind and
     // no menu is shown.
-    std::function<void(PopupKind)> onPopup;
+    std::function<void(model::PopupKind)> onPopup;
     // Each progress tick of a running statement, before the window looks at its messages.
     std::function<void()> onProgress;
 
@@ -162,15 +162,15 @@ private:
     void OnCommit();
     void OnToggleTransaction();
     void OnEmptyTable();
-    void OnDrop(ObjectKind kind);
-    void OnCreateObject(ObjectKind kind);
+    void OnDrop(model::ObjectKind kind);
+    void OnCreateObject(model::ObjectKind kind);
     // Opens the popup that fits the current item at the given point, else at the pointer.
     void OnTreeRightButton(std::optional<POINT> at = std::nullopt);
     void ShowCurrentRows();
 
     // Opening: the one path for the dialog, the start-up reopen, the command line and a drop.
-    data::Result<std::string> ConnectTo(const std::string& typed);
-    data::Result<void> OpenDatabase(const std::string& fullPath, bool create);
+    base::Result<std::string> ConnectTo(const std::string& typed);
+    base::Result<void> OpenDatabase(const std::string& fullPath, bool create);
     // A file given outside the dialog; a failure is told in a message box.
     void OpenFile(const std::string& path);
     void ShowOpenState();
@@ -181,7 +181,7 @@ private:
 
     // Running statements with the window kept alive and Esc heard. showLines: the report's lines
     // go to the log while the run goes on (the rest are ApplyReport's).
-    RunReport RunWithProgress(std::string_view sql, bool showLines = true);
+    model::RunReport RunWithProgress(std::string_view sql, bool showLines = true);
     bool OnRunProgress();
     // Esc would stop a write and with it roll back the transaction's earlier changes.
     bool ConfirmStop();
@@ -192,23 +192,23 @@ private:
     bool RunFromMenu(const std::string& sql);
     void PumpWhileRunning();
     void ShowPendingRows();
-    void ApplyReport(const RunReport& report);
-    void ShowRowsOf(const SchemaObject& object);
+    void ApplyReport(const model::RunReport& report);
+    void ShowRowsOf(const model::SchemaObject& object);
     void HonourCloseRequest();
 
     void ListTree();
     // After a run, which may have changed the schema.
-    void ListTreeAfter(const RunReport& report);
-    bool Listed(const SchemaObject& object) const;
+    void ListTreeAfter(const model::RunReport& report);
+    bool Listed(const model::SchemaObject& object) const;
     void ClearRows();
     void UpdateCommands();
     std::string SqlToRun() const;
-    data::Result<std::vector<std::string>> ListTables();
+    base::Result<std::vector<std::string>> ListTables();
 
     ErrorSink& errors_;
     ProgramPaths paths_;
     data::SqliteLibrary db_;     // the connection object for the user's database
-    Session session_{db_};
+    model::Session session_{db_};
     data::ConfigStore config_;   // Dorvel.db
     bool settingsOpen_ = false;  // false: nothing is remembered in this run
     bool saveFailureNoted_ = false;
@@ -220,7 +220,7 @@ private:
     std::string startupFile_;
     bool quitOnDestroy_ = false;
     bool started_ = false;       // the start-up events have been raised
-    int dpi_ = kDesignDpi;
+    int dpi_ = base::kDesignDpi;
     HWND focusBeforeDeactivation_ = nullptr;
 
     win::UniqueFont font_;     // frames
@@ -236,14 +236,14 @@ private:
 
     // The data list shows shown_, except while a query fills pending_; a run that succeeds
     // swaps the two, so a failed query leaves the list as it was.
-    ResultStore shown_;
-    ResultStore pending_;
+    model::ResultStore shown_;
+    model::ResultStore pending_;
     bool showingPending_ = false;
     std::vector<std::string> pendingColumns_;  // the captions on show while pending_ fills
     std::size_t pendingRows_ = 0;
     // The table or view whose rows are on show, re-read by 刷新表内容; none after a typed query.
-    std::optional<SchemaObject> rowsSource_;
-    std::vector<SchemaObject> listed_;  // the tree's last listing
+    std::optional<model::SchemaObject> rowsSource_;
+    std::vector<model::SchemaObject> listed_;  // the tree's last listing
     std::string dialogOutcome_;         // the outcome line of a dialog's statement
 
     bool running_ = false;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/UiText.h"
-#include "app/win/Controls.h"
-#include "app/win/Text.h"
+#include "base/Text.h"
+#include "win/Controls.h"
 
 namespace app {
 namespace {
@@ -18,14 +18,14 @@ struct MenuEntry {
     const char* caption;  // "-" a separator
     unsigned flags;
     Command command;      // items only
-    PopupKind popup;      // hidden menus only: which popup menu it is
+    model::PopupKind popup;  // hidden menus only: which popup menu it is
     BYTE modifiers;       // FCONTROL, ...
     WORD key;             // 0 for none
     const char* keyName;
 };
 
 constexpr Command kNoCommand = static_cast<Command>(0);
-constexpr PopupKind kBar = PopupKind::None;
+constexpr model::PopupKind kBar = model::PopupKind::None;
 
 // The entries in their order: a menu is followed by its items.
 const MenuEntry kEntries[] = {
@@ -42,20 +42,22 @@ const MenuEntry kEntries[] = {
     {1, text::kMenuCommit, kDisabled, kCmdCommit, kBar, 0, VK_F10, text::kKeyF10},
     {1, "-", kNone, kNoCommand, kBar, 0, 0, nullptr},
     {1, text::kMenuTransaction, kDisabled | kChecked, kCmdTransaction, kBar, 0, 0, nullptr},
-    {0, text::kMenuTable, kHidden, kNoCommand, PopupKind::Table, 0, 0, nullptr},
+    {0, text::kMenuTable, kHidden, kNoCommand, model::PopupKind::Table, 0, 0, nullptr},
     {1, text::kMenuEmptyTable, kNone, kCmdEmptyTable, kBar, 0, 0, nullptr},
     {1, text::kMenuDropTable, kNone, kCmdDropTable, kBar, 0, 0, nullptr},
-    {0, text::kMenuCreateTableMenu, kHidden, kNoCommand, PopupKind::CreateTable, 0, 0, nullptr},
+    {0, text::kMenuCreateTableMenu, kHidden, kNoCommand, model::PopupKind::CreateTable, 0, 0,
+     nullptr},
     {1, text::kMenuCreateTable, kNone, kCmdCreateTable, kBar, 0, 0, nullptr},
-    {0, text::kMenuView, kHidden, kNoCommand, PopupKind::View, 0, 0, nullptr},
+    {0, text::kMenuView, kHidden, kNoCommand, model::PopupKind::View, 0, 0, nullptr},
     {1, text::kMenuDropView, kNone, kCmdDropView, kBar, 0, 0, nullptr},
-    {0, text::kMenuIndex, kHidden, kNoCommand, PopupKind::Index, 0, 0, nullptr},
+    {0, text::kMenuIndex, kHidden, kNoCommand, model::PopupKind::Index, 0, 0, nullptr},
     {1, text::kMenuDropIndex, kNone, kCmdDropIndex, kBar, 0, 0, nullptr},
-    {0, text::kMenuCreateIndexMenu, kHidden, kNoCommand, PopupKind::CreateIndex, 0, 0, nullptr},
+    {0, text::kMenuCreateIndexMenu, kHidden, kNoCommand, model::PopupKind::CreateIndex, 0, 0,
+     nullptr},
     {1, text::kMenuCreateIndex, kNone, kCmdCreateIndex, kBar, 0, 0, nullptr},
-    {0, text::kMenuTrigger, kHidden, kNoCommand, PopupKind::Trigger, 0, 0, nullptr},
+    {0, text::kMenuTrigger, kHidden, kNoCommand, model::PopupKind::Trigger, 0, 0, nullptr},
     {1, text::kMenuDropTrigger, kNone, kCmdDropTrigger, kBar, 0, 0, nullptr},
-    {0, text::kMenuCreateTriggerMenu, kHidden, kNoCommand, PopupKind::CreateTrigger, 0, 0,
+    {0, text::kMenuCreateTriggerMenu, kHidden, kNoCommand, model::PopupKind::CreateTrigger, 0, 0,
      nullptr},
     {1, text::kMenuCreateTrigger, kNone, kCmdCreateTrigger, kBar, 0, 0, nullptr},
 };
@@ -78,7 +80,7 @@ bool AddItem(HMENU menu, const MenuEntry& e) {
     UINT flags = MF_STRING;
     if (e.flags & kDisabled) flags |= MF_GRAYED;
     if (e.flags & kChecked) flags |= MF_CHECKED;
-    return AppendMenuW(menu, flags, e.command, win::Widen(caption).c_str()) != FALSE;
+    return AppendMenuW(menu, flags, e.command, base::Widen(caption).c_str()) != FALSE;
 }
 
 }  // namespace
@@ -100,7 +102,7 @@ bool Menus::Build() {
                 current = CreatePopupMenu();
                 if (current &&
                     !AppendMenuW(bar.Get(), MF_POPUP, reinterpret_cast<UINT_PTR>(current),
-                                 win::Widen(e.caption).c_str())) {
+                                 base::Widen(e.caption).c_str())) {
                     DestroyMenu(current);
                     current = nullptr;
                 }
@@ -121,7 +123,9 @@ bool Menus::Build() {
     return true;
 }
 
-HMENU Menus::Popup(PopupKind kind) const { return popups_[static_cast<size_t>(kind)].Get(); }
+HMENU Menus::Popup(model::PopupKind kind) const {
+    return popups_[static_cast<size_t>(kind)].Get();
+}
 
 HMENU Menus::MenuOf(Command command) const {
     if (bar_ && GetMenuState(bar_.Get(), command, MF_BYCOMMAND) != static_cast<UINT>(-1)) {

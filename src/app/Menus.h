@@ -7,8 +7,8 @@
 #include <array>
 
 #include "app/CommandIds.h"
-#include "app/PopupKind.h"
-#include "app/win/Handles.h"
+#include "model/PopupKind.h"
+#include "win/Handles.h"
 
 namespace app {
 
@@ -21,7 +21,7 @@ public:
     // destroyed, since a window destroys the menu it still holds.
     HMENU Bar() const { return bar_.Get(); }
     // The popup menu of a kind; nullptr for PopupKind::None.
-    HMENU Popup(PopupKind kind) const;
+    HMENU Popup(model::PopupKind kind) const;
     HACCEL Accelerators() const { return accelerators_.Get(); }
 
     // States of an item by its command (bar or popup).
@@ -35,7 +35,7 @@ private:
     HMENU MenuOf(Command command) const;
 
     win::UniqueMenu bar_;
-    std::array<win::UniqueMenu, 8> popups_;  // by PopupKind; None stays empty
+    std::array<win::UniqueMenu, 8> popups_;  // by model::PopupKind; None stays empty
     win::UniqueAccel accelerators_;
 };
 

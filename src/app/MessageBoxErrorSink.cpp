@@ -1,17 +1,17 @@
 #include "app/MessageBoxErrorSink.h"
 
-#include "app/win/Text.h"
+#include "base/Text.h"
 
 namespace app {
 
 void MessageBoxErrorSink::Show(const std::string& title, const std::string& text) {
     const HWND owner = IsWindow(owner_) ? owner_ : nullptr;
-    MessageBoxW(owner, win::Widen(text).c_str(), win::Widen(title).c_str(), MB_OK | MB_ICONERROR);
+    MessageBoxW(owner, base::Widen(text).c_str(), base::Widen(title).c_str(), MB_OK | MB_ICONERROR);
 }
 
 int MessageBoxErrorSink::Ask(const std::string& title, const std::string& text, unsigned buttons) {
     const HWND owner = IsWindow(owner_) ? owner_ : nullptr;
-    return MessageBoxW(owner, win::Widen(text).c_str(), win::Widen(title).c_str(),
+    return MessageBoxW(owner, base::Widen(text).c_str(), base::Widen(title).c_str(),
                        buttons | MB_ICONQUESTION);
 }
 

@@ -2,7 +2,7 @@
 // The program's ErrorSink: message boxes over the owner window (none until it exists).
 #include <windows.h>
 
-#include "app/ErrorSink.h"
+#include "win/ErrorSink.h"
 
 namespace app {
 

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <vector>
 
-#include "app/CellText.h"
-#include "app/CopyText.h"
 #include "app/DataListSelection.h"
-#include "app/Layout.h"
-#include "app/ResultStore.h"
 #include "app/UiText.h"
-#include "app/win/Dpi.h"
-#include "app/win/Text.h"
+#include "base/Text.h"
+#include "model/CellText.h"
+#include "model/CopyText.h"
+#include "model/Layout.h"
+#include "model/ResultStore.h"
+#include "win/Dpi.h"
 
 namespace app {
 namespace {
@@ -53,7 +53,7 @@ using UniqueGlobal = win::Unique<HGLOBAL, &FreeGlobal>;
 class GlobalText {
 public:
     bool Append(std::string_view utf8) {
-        const std::wstring wide = win::Widen(utf8);
+        const std::wstring wide = base::Widen(utf8);
         if (!Reserve(size_ + wide.size() + 1)) return false;
         auto* chars = static_cast<wchar_t*>(GlobalLock(memory_.Get()));
         if (!chars) return false;
@@ -163,15 +163,15 @@ void ResultViews::ApplyTabHeight() {
         TEXTMETRICW tm{};
         if (GetTextMetricsW(dc.Get(), &tm)) fontHeight = tm.tmHeight;
     }
-    const int height = std::max(Scale(kTabHeight, dpi_), fontHeight);
+    const int height = std::max(base::Scale(kTabHeight, dpi_), fontHeight);
     SendMessageW(tabs_.Hwnd(), TCM_SETITEMSIZE, 0, MAKELPARAM(0, height));
 }
 
 void ResultViews::Layout(int x, int y, int w, int h) {
     if (!tabs_) return;
-    const Box box{x, y, w, h};
+    const base::Box box{x, y, w, h};
     tabs_.SetBox(box);
-    const ResultPagesLayout pages = LayoutResultPages(box, dpi_);
+    const model::ResultPagesLayout pages = model::LayoutResultPages(box, dpi_);
     resultBox_.SetBox(pages.resultBox);
     dataList_.SetBox(pages.dataList);
 }
@@ -218,7 +218,7 @@ void ResultViews::AppendLines(std::span<const std::string> added) {
     lengths.reserve(added.size());
     for (const std::string& line : added) {
         lines.push_back(WithCrLf(line));
-        lengths.push_back(win::Widen(lines.back()).size());
+        lengths.push_back(base::Widen(lines.back()).size());
     }
 
     // The oldest lines go first, kept and new alike, until the rest is within the bounds; the
@@ -250,7 +250,7 @@ void ResultViews::AppendLines(std::span<const std::string> added) {
             resultBox_.ReplaceSel({});
             appended = notice + "\r\n";
         }
-        noticeChars_ = win::Widen(notice).size() + 2;
+        noticeChars_ = base::Widen(notice).size() + 2;
         const std::size_t gone = std::min(drop, kept);
         logLines_.erase(logLines_.begin(), logLines_.begin() + static_cast<std::ptrdiff_t>(gone));
         logChars_ = 0;
@@ -279,7 +279,7 @@ void ResultViews::RemoveLastLine() {
     logChars_ -= length;
 }
 
-void ResultViews::ShowStore(const ResultStore* store) {
+void ResultViews::ShowStore(const model::ResultStore* store) {
     if (!dataList_) return;
     store_ = store;
     const HWND list = dataList_.Hwnd();
@@ -290,7 +290,7 @@ void ResultViews::ShowStore(const ResultStore* store) {
     shownColumns_ = store_ ? store_->ColumnCount() : 0;
     fittedRows_ = 0;
     for (std::size_t col = 0; col < shownColumns_; ++col)
-        dataList_.AddColumn(store_->Columns()[col], Scale(kMinColumnWidth, dpi_));
+        dataList_.AddColumn(store_->Columns()[col], base::Scale(kMinColumnWidth, dpi_));
     FitColumns();
     if (store_) {
         const std::size_t rows = std::min<std::size_t>(store_->RowCount(), INT_MAX);
@@ -316,17 +316,18 @@ void ResultViews::FitColumns() {
     if (!store_) return;
     const HWND list = dataList_.Hwnd();
     const std::size_t rows = std::min(store_->RowCount(), kWidthSampleRows);
-    const int padding = Scale(kColumnPadding, dpi_);
-    const int least = Scale(kMinColumnWidth, dpi_), most = Scale(kMaxColumnWidth, dpi_);
+    const int padding = base::Scale(kColumnPadding, dpi_);
+    const int least = base::Scale(kMinColumnWidth, dpi_), most = base::Scale(kMaxColumnWidth, dpi_);
     auto measure = [&](const std::string& text) {
-        const std::wstring wide = win::Widen(text);
+        const std::wstring wide = base::Widen(text);
         return static_cast<int>(
             SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(wide.c_str())));
     };
     for (std::size_t col = 0; col < shownColumns_; ++col) {
-        int width = measure(OneLinePrefix(store_->Columns()[col], kMeasuredChars));
+        int width = measure(model::OneLinePrefix(store_->Columns()[col], kMeasuredChars));
         for (std::size_t row = 0; row < rows && width < most; ++row)
-            width = std::max(width, measure(ShownCellText(*store_, row, col, kMeasuredChars)));
+            width =
+                std::max(width, measure(model::ShownCellText(*store_, row, col, kMeasuredChars)));
         dataList_.SetColumnWidth(static_cast<int>(col), std::clamp(width + padding, least, most));
     }
     fittedRows_ = rows;
@@ -349,7 +350,7 @@ void ResultViews::OnGetDispInfo(NMLVDISPINFOW& info) const {
     if (row >= store_->RowCount() || col >= store_->ColumnCount()) return;
     // Only what the list's buffer holds is converted, however long the cell.
     const auto room = static_cast<std::size_t>(item.cchTextMax - 1);
-    const std::wstring text = win::Widen(ShownCellText(*store_, row, col, room));
+    const std::wstring text = base::Widen(model::ShownCellText(*store_, row, col, room));
     const std::size_t n = std::min(text.size(), room);
     std::memcpy(item.pszText, text.data(), n * sizeof(wchar_t));
     item.pszText[n] = L'\0';
@@ -369,7 +370,7 @@ LRESULT ResultViews::OnNotify(const NMHDR& nm, bool& handled) {
         handled = true;
         // The tab control asks with the tab's index as the tool id.
         auto& tip = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(nm));
-        tip_ = win::Widen(tabs_.PageCaption(static_cast<int>(nm.idFrom)));
+        tip_ = base::Widen(tabs_.PageCaption(static_cast<int>(nm.idFrom)));
         tip.lpszText = tip_.data();
         tip.hinst = nullptr;
         return 0;
@@ -410,8 +411,8 @@ bool ResultViews::CopySelection() {
     // selected ranges, never the list's rows.
     GlobalText text;
     bool written = true;
-    StreamCopyText(*store_, selection_.Ranges(),
-                   [&](std::string_view piece) { written = written && text.Append(piece); });
+    model::StreamCopyText(*store_, selection_.Ranges(),
+                          [&](std::string_view piece) { written = written && text.Append(piece); });
     if (!written) return false;
     UniqueGlobal memory = text.Take();
     if (!memory) return false;

@@ -13,13 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "app/RowSelection.h"
-#include "app/win/Controls.h"
-#include "app/win/Handles.h"
+#include "model/RowSelection.h"
+#include "win/Controls.h"
+#include "win/Handles.h"
+
+namespace model {
+class ResultStore;
+}  // namespace model
 
 namespace app {
-
-class ResultStore;
 
 // How much the log keeps: at most this many lines and UTF-16 characters, the oldest lines going
 // first. The newest line always stays, however long. Once lines have gone, a first line above
@@ -68,7 +70,7 @@ public:
     // Shows this store's columns and rows (null: nothing). The list never copies cell texts: it
     // asks the store while painting, so the store must outlive its showing (or be replaced with
     // ShowStore/ClearData first) and must not lose rows without ShowStore being called again.
-    void ShowStore(const ResultStore* store);
+    void ShowStore(const model::ResultStore* store);
     // The shown store gained rows: updates the row count, keeping scroll position and selection.
     void RowsGrew();
     void ClearData() { ShowStore(nullptr); }
@@ -85,7 +87,7 @@ public:
     // could not be written.
     bool CopySelection();
     // The data list's selected rows, kept as ranges.
-    const RowSelection& Selection() const { return selection_; }
+    const model::RowSelection& Selection() const { return selection_; }
 
     HWND Tabs() const { return tabs_.Hwnd(); }
     HWND ResultBox() const { return resultBox_.Hwnd(); }
@@ -106,8 +108,8 @@ private:
     win::ListView dataList_;
     win::ControlColours colours_;
 
-    const ResultStore* store_ = nullptr;
-    RowSelection selection_;  // the data list's; the list asks it for each row's state
+    const model::ResultStore* store_ = nullptr;
+    model::RowSelection selection_;  // the data list's; the list asks it for each row's state
     std::size_t shownColumns_ = 0;
     std::size_t fittedRows_ = 0;  // rows the column widths were fitted to
 

@@ -5,25 +5,25 @@
 #include <cstring>
 #include <utility>
 
-#include "app/Layout.h"
-#include "app/TreeIcons.h"
 #include "app/UiText.h"
-#include "app/win/Dpi.h"
-#include "app/win/Text.h"
+#include "base/Text.h"
+#include "model/Layout.h"
+#include "model/TreeIcons.h"
+#include "win/Dpi.h"
 
 namespace app {
 namespace {
 
 struct Category {
     const char* caption;
-    ObjectKind kind;
-    TreeIcon image;
+    model::ObjectKind kind;
+    model::TreeIcon image;
 };
 constexpr Category kCategories[] = {
-    {text::kCategoryTables, ObjectKind::kTable, TreeIcon::Table},
-    {text::kCategoryViews, ObjectKind::kView, TreeIcon::View},
-    {text::kCategoryIndexes, ObjectKind::kIndex, TreeIcon::Index},
-    {text::kCategoryTriggers, ObjectKind::kTrigger, TreeIcon::Trigger},
+    {text::kCategoryTables, model::ObjectKind::kTable, model::TreeIcon::Table},
+    {text::kCategoryViews, model::ObjectKind::kView, model::TreeIcon::View},
+    {text::kCategoryIndexes, model::ObjectKind::kIndex, model::TreeIcon::Index},
+    {text::kCategoryTriggers, model::ObjectKind::kTrigger, model::TreeIcon::Trigger},
 };
 
 constexpr int kTreeFontHeight = 14;
@@ -31,11 +31,11 @@ constexpr int kSubclassId = 1;
 
 // One picture as the two bitmaps ImageList_Add takes: 32-bit colour with straight alpha, and a
 // mask (set bits transparent) for drawing paths that ignore alpha.
-bool AddPicture(HIMAGELIST list, const IconPixels& img) {
+bool AddPicture(HIMAGELIST list, const model::IconPixels& img) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = img.size;
-    info.bmiHeader.biHeight = -img.size;  // top-down, like IconPixels
+    info.bmiHeader.biHeight = -img.size;  // top-down, like model::IconPixels
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -104,12 +104,13 @@ void SchemaTree::SetDpi(int dpi) {
 }
 
 void SchemaTree::BuildImages() {
-    const int size = Scale(kTreeIconDesignSize, dpi_);
+    const int size = base::Scale(model::kTreeIconDesignSize, dpi_);
     win::UniqueImageList list(ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 6, 4));
     if (!list) return;
     ImageList_SetBkColor(list.Get(), RGB(255, 255, 255));
-    for (int i = 0; i < kTreeIconCount; ++i) {
-        if (!AddPicture(list.Get(), DrawTreeIcon(static_cast<TreeIcon>(i), size))) return;
+    for (int i = 0; i < model::kTreeIconCount; ++i) {
+        if (!AddPicture(list.Get(), model::DrawTreeIcon(static_cast<model::TreeIcon>(i), size)))
+            return;
     }
     tree_.SetImageList(list.Get());
     images_ = std::move(list);  // the tree no longer refers to the old list
@@ -145,7 +146,7 @@ std::optional<SchemaTree::Node> SchemaTree::Current() const {
     return NodeOf(tree_.Selected());
 }
 
-HTREEITEM SchemaTree::FindObject(ObjectKind kind, const std::string& name) const {
+HTREEITEM SchemaTree::FindObject(model::ObjectKind kind, const std::string& name) const {
     for (int c = 0; c < kCategoryCount; ++c) {
         if (kCategories[c].kind != kind) continue;
         for (HTREEITEM item = tree_.FirstChild(categories_[c]); item;
@@ -155,7 +156,7 @@ HTREEITEM SchemaTree::FindObject(ObjectKind kind, const std::string& name) const
     return nullptr;
 }
 
-bool SchemaTree::SelectObject(ObjectKind kind, const std::string& name) {
+bool SchemaTree::SelectObject(model::ObjectKind kind, const std::string& name) {
     if (!tree_) return false;
     const HTREEITEM item = FindObject(kind, name);
     if (!item) return false;
@@ -169,7 +170,7 @@ void SchemaTree::SelectByProgram(HTREEITEM item) {
     byProgram_ = was;
 }
 
-void SchemaTree::List(const std::vector<SchemaObject>& objects) {
+void SchemaTree::List(const std::vector<model::SchemaObject>& objects) {
     if (!tree_) return;
     const std::optional<Node> before = Current();
     relisting_ = true;
@@ -185,7 +186,7 @@ void SchemaTree::List(const std::vector<SchemaObject>& objects) {
         if (tree_.FirstChild(categories_[c])) open_[c] = tree_.Expanded(categories_[c]);
         while (const HTREEITEM child = tree_.FirstChild(categories_[c])) tree_.Delete(child);
     }
-    for (const SchemaObject& object : objects) {
+    for (const model::SchemaObject& object : objects) {
         for (int c = 0; c < kCategoryCount; ++c) {
             if (kCategories[c].kind != object.kind) continue;
             tree_.Insert(categories_[c], object.name, kObjectImage, kObjectImage,

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/PopupKind.h"
-#include "app/Session.h"
-#include "app/win/Controls.h"
-#include "app/win/Handles.h"
+#include "model/PopupKind.h"
+#include "model/Session.h"
+#include "win/Controls.h"
+#include "win/Handles.h"
 
 namespace app {
 
@@ -28,7 +28,7 @@ public:
 
     struct Node {
         bool isCategory = false;
-        ObjectKind kind = ObjectKind::kTable;
+        model::ObjectKind kind = model::ObjectKind::kTable;
         std::string name;  // the object's name; a category's caption ("表", "视图", …)
         friend bool operator==(const Node&, const Node&) = default;
     };
@@ -44,7 +44,7 @@ public:
     // their open or closed state stay. If the current object is still listed it stays current;
     // otherwise its category becomes current and onCurrentChanged(2) is raised once, after the
     // listing (never in the middle of it).
-    void List(const std::vector<SchemaObject>& objects);
+    void List(const std::vector<model::SchemaObject>& objects);
     // Removes every object node.
     void Clear() { List({}); }
 
@@ -54,10 +54,10 @@ public:
     std::optional<POINT> CurrentItemAnchor() const;
     // Makes the object current as a change by the program (onCurrentChanged(2) when it
     // changes). False when no such object is listed.
-    bool SelectObject(ObjectKind kind, const std::string& name);
+    bool SelectObject(model::ObjectKind kind, const std::string& name);
 
-    static PopupKind PopupFor(const Node& node) {
-        return app::PopupFor(node.isCategory, node.kind);
+    static model::PopupKind PopupFor(const Node& node) {
+        return model::PopupFor(node.isCategory, node.kind);
     }
 
     // For WM_NOTIFY from this tree (handled says whether it was ours).
@@ -81,7 +81,7 @@ private:
     void BuildImages();
     std::optional<Node> NodeOf(HTREEITEM item) const;
     int CategoryIndex(HTREEITEM item) const;  // -1 for an object node or none
-    HTREEITEM FindObject(ObjectKind kind, const std::string& name) const;
+    HTREEITEM FindObject(model::ObjectKind kind, const std::string& name) const;
     void SelectByProgram(HTREEITEM item);
     void RaiseCurrentChanged(int how);
     void OnRightClick();

@@ -86,18 +86,6 @@ inline constexpr const char* kRunning = "正在执行…（按 Esc 取消）";
 // The log's first line once it has dropped its oldest lines: the count goes between the two.
 inline constexpr const char* kLogDroppedBefore = "（已省略前面的 ";
 inline constexpr const char* kLogDroppedAfter = " 行）";
-// Lines of a run in the log, beside the outcome lines. Once per run that meets a lock.
-inline constexpr const char* kDatabaseLocked = "数据库被其他程序锁定，正在等待…（按 Esc 停止等待）";
-// A failure made SQLite roll back a transaction that was open before the statement.
-inline constexpr const char* kTransactionLost =
-    "事务已被回滚：本事务中所有未提交的更改都已丢失。";
-// A query stopped by Esc; the rows read so far stay on show. The count goes between the two.
-inline constexpr const char* kQueryStoppedBefore = "查询已停止，已读取 ";
-inline constexpr const char* kQueryStoppedAfter = " 行";
-// The message of the outcome line of a query whose rows did not fit in memory; the count of
-// rows read (and freed again) goes between the two.
-inline constexpr const char* kOutOfMemoryBefore = "out of memory：查询结果太大，已读取的 ";
-inline constexpr const char* kOutOfMemoryAfter = " 行已释放";
 // Asked when Esc would stop a writing statement inside a transaction that holds earlier
 // changes: SQLite then rolls the whole transaction back. No keeps the statement running.
 inline constexpr const char* kStopWriteQuestion =

@@ -8,9 +8,9 @@
 
 #include <optional>
 
-#include "app/ShadowFade.h"
-#include "app/win/Gdiplus.h"
-#include "app/win/Handles.h"
+#include "model/ShadowFade.h"
+#include "win/Gdiplus.h"
+#include "win/Handles.h"
 
 namespace app {
 namespace {
@@ -91,15 +91,16 @@ private:
         ClipReset clipReset(rawGraphics);
         // Every pen is a whole ring wide and centred on a pixel boundary, so the rings meet
         // without overlap and without half-covered pixels, whatever the renderer's rounding.
-        constexpr auto kPenWidth = static_cast<Gdiplus::REAL>(kShadowRingStep);
-        for (const ShadowRing& ring : ShadowRings(size)) {
+        constexpr auto kPenWidth = static_cast<Gdiplus::REAL>(model::kShadowRingStep);
+        for (const model::ShadowRing& ring : model::ShadowRings(size)) {
             Gdiplus::GpPen* rawPen = nullptr;
-            if (gp::GdipCreatePen1(PenArgb(color, ring.alpha), kPenWidth, Gdiplus::UnitPixel,
+            if (gp::GdipCreatePen1(model::PenArgb(color, ring.alpha), kPenWidth, Gdiplus::UnitPixel,
                                    &rawPen) != Gdiplus::Ok) {
                 return false;
             }
             UniquePen pen(rawPen);
-            const int offset = ring.distance + kShadowRingStep / 2;  // to the pen's centre line
+            const int offset =
+                ring.distance + model::kShadowRingStep / 2;  // to the pen's centre line
             const auto edge = static_cast<Gdiplus::REAL>(size - offset);
             if (gp::GdipDrawRectangle(rawGraphics, rawPen, edge, edge,
                                       static_cast<Gdiplus::REAL>(windowWidth + 2 * offset),
@@ -166,7 +167,8 @@ void FollowWindow(HWND hwnd, bool repaint) {
     }
     const int size = SizeOf(hwnd);
     const RECT frame = FrameOf(hwnd);
-    const PixelRect bounds = ShadowBounds({frame.left, frame.top, frame.right, frame.bottom}, size);
+    const model::PixelRect bounds =
+        model::ShadowBounds({frame.left, frame.top, frame.right, frame.bottom}, size);
     RECT current{};
     GetWindowRect(shadow, &current);
     if (repaint || current.right - current.left != bounds.Width() ||

@@ -1,16 +1,16 @@
 // The program: process-wide set-up, the main window, the message loop.
-#include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <string>
 
 #include "app/MainWindow.h"
 #include "app/MessageBoxErrorSink.h"
 #include "app/UiText.h"
-#include "app/win/Gdiplus.h"
-#include "app/win/MessageLoop.h"
-#include "app/win/Text.h"
+#include "base/Text.h"
+#include "win/Gdiplus.h"
+#include "win/MessageLoop.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ std::string FileFromCommandLine() {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (!argv) return {};
-    std::string file = argc > 1 ? win::Narrow(argv[1]) : std::string();
+    std::string file = argc > 1 ? base::Narrow(argv[1]) : std::string();
     LocalFree(argv);
     return file;
 }
@@ -40,8 +40,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCmd) {
     window.QuitOnDestroy(true);
     window.SetStartupFile(FileFromCommandLine());
     if (!window.Create(showCmd)) {
-        MessageBoxW(nullptr, win::Widen(text::kStartFailed).c_str(),
-                    win::Widen(text::kStartFailedTitle).c_str(), MB_OK | MB_ICONERROR);
+        MessageBoxW(nullptr, base::Widen(text::kStartFailed).c_str(),
+                    base::Widen(text::kStartFailedTitle).c_str(), MB_OK | MB_ICONERROR);
         return 1;
     }
     errors.SetOwner(window.Hwnd());

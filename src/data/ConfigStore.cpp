@@ -15,9 +15,9 @@ constexpr const char* kNotOpen = "the configuration store is not open";
 constexpr const char* kNoRow = "the table config has no row";
 constexpr std::array<const char*, 3> kColumns = {"lastDB", "lastSQL", "lastXm"};
 
-std::unexpected<Error> NotOpen(const SqliteLibrary& db) {
-    if (!db.Loaded()) return std::unexpected(Error{kNotLoaded, db.LoadError()});
-    return std::unexpected(Error{SQLITE_MISUSE, kNotOpen});
+std::unexpected<base::Error> NotOpen(const SqliteLibrary& db) {
+    if (!db.Loaded()) return std::unexpected(base::Error{kNotLoaded, db.LoadError()});
+    return std::unexpected(base::Error{SQLITE_MISUSE, kNotOpen});
 }
 
 // SQLite compares names with ASCII letters folded, and so does the shape check.
@@ -48,7 +48,7 @@ std::string Joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-bool IsBusy(const Error& error) {
+bool IsBusy(const base::Error& error) {
     const int primary = error.code & 0xff;
     return error.code > 0 && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED);
 }
@@ -56,16 +56,16 @@ bool IsBusy(const Error& error) {
 ConfigStore::ConfigStore(const std::string& programDirectory)
     : programDirectory_(programDirectory), db_(programDirectory) {}
 
-Result<void> ConfigStore::Open() {
+base::Result<void> ConfigStore::Open() {
     return OpenAt(programDirectory_ + ConfigFile());
 }
 
-Result<void> ConfigStore::OpenAt(const std::string& path) {
+base::Result<void> ConfigStore::OpenAt(const std::string& path) {
     path_ = path;
     if (!db_.Loaded()) return NotOpen(db_);
     if (db_.IsOpen()) db_.Close();
     if (const int rc = db_.Open(path, true); rc != SQLITE_OK) {
-        return std::unexpected(Error{rc, db_.ErrorMessage()});
+        return std::unexpected(base::Error{rc, db_.ErrorMessage()});
     }
     SetWait(ConfigWait::kBriefly);
     // SQLite opens any file without looking inside; reading the catalog now makes a file that
@@ -74,7 +74,7 @@ Result<void> ConfigStore::OpenAt(const std::string& path) {
     int rc = db_.Prepare("select count(*) from sqlite_master", probe);
     if (rc == SQLITE_OK) rc = db_.Step(probe);
     if (rc != SQLITE_ROW) {
-        Error error{rc, db_.ErrorMessage()};
+        base::Error error{rc, db_.ErrorMessage()};
         db_.Close();
         return std::unexpected(std::move(error));
     }
@@ -85,9 +85,9 @@ bool ConfigStore::IsOpen() const {
     return db_.IsOpen();
 }
 
-Result<void> ConfigStore::Run(int rc) {
+base::Result<void> ConfigStore::Run(int rc) {
     if (rc == SQLITE_OK) return {};
-    return std::unexpected(Error{rc, db_.ErrorMessage()});
+    return std::unexpected(base::Error{rc, db_.ErrorMessage()});
 }
 
 void ConfigStore::SetWait(ConfigWait wait) {
@@ -95,7 +95,7 @@ void ConfigStore::SetWait(ConfigWait wait) {
     db_.BusyTimeout(wait == ConfigWait::kNo ? 0 : kConfigBriefWaitMs);
 }
 
-Result<ConfigStore::Shape> ConfigStore::Inspect() {
+base::Result<ConfigStore::Shape> ConfigStore::Inspect() {
     // Tables, views and indexes share one namespace, whose names SQLite compares without case.
     Statement objects;
     int rc = db_.Prepare(
@@ -108,12 +108,12 @@ Result<ConfigStore::Shape> ConfigStore::Inspect() {
             types.push_back(db_.ColumnText(objects, 0).value_or(""));
         }
     }
-    if (rc != SQLITE_DONE) return std::unexpected(Error{rc, db_.ErrorMessage()});
+    if (rc != SQLITE_DONE) return std::unexpected(base::Error{rc, db_.ErrorMessage()});
     db_.Finalize(objects);
     if (types.empty()) return Shape::kMissing;
     if (types.front() != "table") {
-        return std::unexpected(
-            Error{kForeignConfigTable, "config is a " + types.front() + ", not Dorvel's table"});
+        return std::unexpected(base::Error{
+            kForeignConfigTable, "config is a " + types.front() + ", not Dorvel's table"});
     }
 
     Statement info;
@@ -125,12 +125,12 @@ Result<ConfigStore::Shape> ConfigStore::Inspect() {
             columns.push_back(db_.ColumnText(info, nameColumn).value_or(""));
         }
     }
-    if (rc != SQLITE_DONE) return std::unexpected(Error{rc, db_.ErrorMessage()});
+    if (rc != SQLITE_DONE) return std::unexpected(base::Error{rc, db_.ErrorMessage()});
     db_.Finalize(info);
     if (!IsDorvelsColumns(columns)) {
-        return std::unexpected(Error{kForeignConfigTable, "the table config has the columns (" +
-                                                              Joined(columns) +
-                                                              "), not (lastDB, lastSQL, lastXm)"});
+        return std::unexpected(base::Error{kForeignConfigTable,
+                                           "the table config has the columns (" + Joined(columns) +
+                                               "), not (lastDB, lastSQL, lastXm)"});
     }
 
     Statement row;
@@ -138,10 +138,10 @@ Result<ConfigStore::Shape> ConfigStore::Inspect() {
     if (rc == SQLITE_OK) rc = db_.Step(row);
     if (rc == SQLITE_ROW) return Shape::kReady;
     if (rc == SQLITE_DONE) return Shape::kNoRow;
-    return std::unexpected(Error{rc, db_.ErrorMessage()});
+    return std::unexpected(base::Error{rc, db_.ErrorMessage()});
 }
 
-Result<void> ConfigStore::Repair(Shape shape) {
+base::Result<void> ConfigStore::Repair(Shape shape) {
     if (shape == Shape::kMissing) {
         if (auto made = Run(db_.Exec("create table config(lastDB, lastSQL, lastXm)")); !made) {
             return made;
@@ -151,10 +151,10 @@ Result<void> ConfigStore::Repair(Shape shape) {
     return Run(db_.Exec("insert into config(lastDB, lastSQL, lastXm) values('', '', '')"));
 }
 
-Result<void> ConfigStore::EnsureTable() {
+base::Result<void> ConfigStore::EnsureTable() {
     if (!db_.IsOpen()) return NotOpen(db_);
     SetWait(ConfigWait::kBriefly);
-    Result<Shape> shape = Inspect();
+    base::Result<Shape> shape = Inspect();
     if (!shape) return std::unexpected(shape.error());
     if (*shape == Shape::kReady) return {};
 
@@ -162,13 +162,13 @@ Result<void> ConfigStore::EnsureTable() {
     // leaves the table without its row and two programs starting together make one row.
     if (auto begun = Run(db_.Exec("BEGIN IMMEDIATE")); !begun) return begun;
     shape = Inspect();  // as it is now that nobody else can write
-    Result<void> done = shape ? Repair(*shape) : std::unexpected(shape.error());
+    base::Result<void> done = shape ? Repair(*shape) : std::unexpected(shape.error());
     if (done) done = Run(db_.Commit());
     if (!done) db_.Rollback();
     return done;
 }
 
-Result<ConfigValues> ConfigStore::Load() {
+base::Result<ConfigValues> ConfigStore::Load() {
     if (!db_.IsOpen()) return NotOpen(db_);
     SetWait(ConfigWait::kBriefly);
     Statement select;
@@ -180,18 +180,18 @@ Result<ConfigValues> ConfigStore::Load() {
         values.lastSql = db_.ColumnText(select, 1).value_or("");
         values.lastXm = db_.ColumnText(select, 2).value_or("");
     } else if (rc != SQLITE_DONE) {
-        return std::unexpected(Error{rc, db_.ErrorMessage()});
+        return std::unexpected(base::Error{rc, db_.ErrorMessage()});
     }
     return values;
 }
 
-Result<void> ConfigStore::Set(const char* column, const std::string& value, ConfigWait wait) {
+base::Result<void> ConfigStore::Set(const char* column, const std::string& value, ConfigWait wait) {
     if (!db_.IsOpen()) return NotOpen(db_);
     SetWait(wait);
     // The write lock first: a file locked by another connection fails here, before anything.
     if (auto begun = Run(db_.Exec("BEGIN IMMEDIATE")); !begun) return begun;
-    Result<Shape> shape = Inspect();
-    Result<void> done = shape ? Repair(*shape) : std::unexpected(shape.error());
+    base::Result<Shape> shape = Inspect();
+    base::Result<void> done = shape ? Repair(*shape) : std::unexpected(shape.error());
     if (done) {
         // The value goes inside the quotes with its own quotes doubled, so any value keeps the
         // statement whole.
@@ -199,25 +199,25 @@ Result<void> ConfigStore::Set(const char* column, const std::string& value, Conf
             Run(db_.Exec(std::string("update config set ") + column + " = " + QuoteLiteral(value)));
     }
     // An update without a row to change succeeds in SQLite; for the store it means a lost value.
-    if (done && db_.Changes() == 0) done = std::unexpected(Error{SQLITE_ERROR, kNoRow});
+    if (done && db_.Changes() == 0) done = std::unexpected(base::Error{SQLITE_ERROR, kNoRow});
     if (done) done = Run(db_.Commit());
     if (!done) db_.Rollback();
     return done;
 }
 
-Result<void> ConfigStore::SetLastDb(const std::string& path, ConfigWait wait) {
+base::Result<void> ConfigStore::SetLastDb(const std::string& path, ConfigWait wait) {
     return Set("lastDB", path, wait);
 }
 
-Result<void> ConfigStore::ClearLastDb(ConfigWait wait) {
+base::Result<void> ConfigStore::ClearLastDb(ConfigWait wait) {
     return Set("lastDB", "", wait);
 }
 
-Result<void> ConfigStore::SetLastSql(const std::string& sql, ConfigWait wait) {
+base::Result<void> ConfigStore::SetLastSql(const std::string& sql, ConfigWait wait) {
     return Set("lastSQL", sql, wait);
 }
 
-Result<void> ConfigStore::SetLastXm(const std::string& value, ConfigWait wait) {
+base::Result<void> ConfigStore::SetLastXm(const std::string& value, ConfigWait wait) {
     return Set("lastXm", value, wait);
 }
 

@@ -8,7 +8,7 @@
 // changed. Writes never wait long for a locked file: the window's thread calls them.
 #include <string>
 
-#include "data/Error.h"
+#include "base/Error.h"
 #include "data/SqliteLibrary.h"
 
 namespace data {
@@ -31,7 +31,7 @@ enum class ConfigWait {
 inline constexpr int kConfigBriefWaitMs = 1000;
 
 // A write that found Dorvel.db locked by another connection and gave up: worth trying again.
-bool IsBusy(const Error& error);
+bool IsBusy(const base::Error& error);
 
 class ConfigStore {
 public:
@@ -41,9 +41,9 @@ public:
     // Opens programDirectory + ConfigFile(), creating it when missing. A file of that name that
     // is not an SQLite database is left untouched and gives an error; so does a directory that
     // cannot be written. While not open, every other operation gives an error and changes nothing.
-    Result<void> Open();
+    base::Result<void> Open();
     // Opens the database at the given path instead; for tests.
-    Result<void> OpenAt(const std::string& path);
+    base::Result<void> OpenAt(const std::string& path);
     bool IsOpen() const;
     const std::string& Path() const { return path_; }
 
@@ -52,25 +52,25 @@ public:
     // A table config of another shape is left as it is: kForeignConfigTable, with a message that
     // names the columns found. Only reads when the table is ready, so a read-only Dorvel.db
     // still gives its values.
-    Result<void> EnsureTable();
+    base::Result<void> EnsureTable();
     // The first row's values; a table without a row reads as empty texts.
-    Result<ConfigValues> Load();
+    base::Result<ConfigValues> Load();
     // Each write checks the table as EnsureTable does (a table dropped or emptied since is made
     // ready again; one of a foreign shape refuses with kForeignConfigTable) and changes its
     // column in one transaction. A locked file gives an error for which IsBusy holds.
-    Result<void> SetLastDb(const std::string& path, ConfigWait wait = ConfigWait::kNo);
-    Result<void> ClearLastDb(ConfigWait wait = ConfigWait::kNo);
-    Result<void> SetLastSql(const std::string& sql, ConfigWait wait = ConfigWait::kNo);
-    Result<void> SetLastXm(const std::string& value, ConfigWait wait = ConfigWait::kNo);
+    base::Result<void> SetLastDb(const std::string& path, ConfigWait wait = ConfigWait::kNo);
+    base::Result<void> ClearLastDb(ConfigWait wait = ConfigWait::kNo);
+    base::Result<void> SetLastSql(const std::string& sql, ConfigWait wait = ConfigWait::kNo);
+    base::Result<void> SetLastXm(const std::string& value, ConfigWait wait = ConfigWait::kNo);
 
 private:
     enum class Shape { kMissing, kNoRow, kReady };
-    Result<void> Run(int rc);
+    base::Result<void> Run(int rc);
     // What the file holds under the name config; an error for a foreign shape.
-    Result<Shape> Inspect();
+    base::Result<Shape> Inspect();
     // Creates the table or its row as the shape asks; inside a transaction.
-    Result<void> Repair(Shape shape);
-    Result<void> Set(const char* column, const std::string& value, ConfigWait wait);
+    base::Result<void> Repair(Shape shape);
+    base::Result<void> Set(const char* column, const std::string& value, ConfigWait wait);
     void SetWait(ConfigWait wait);
 
     std::string programDirectory_;

@@ -1,5 +1,7 @@
+#include <windows.h>
+
+#include "base/Text.h"
 #include "data/DynamicLibrary.h"
-#include "data/WideText_win.h"
 
 namespace data {
 namespace {
@@ -15,7 +17,7 @@ std::string SystemMessage(DWORD code) {
                                 message.back() == L' ' || message.back() == L'.')) {
         message.pop_back();
     }
-    std::string out = detail::Narrow(message);
+    std::string out = base::Narrow(message);
     if (out.empty()) out = "error " + std::to_string(code);
     return out;
 }
@@ -27,7 +29,7 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::Open(const std::string& utf8Path
     // With a full path and LOAD_WITH_ALTERED_SEARCH_PATH only that file is loaded, and its own
     // dependencies are looked up beside it rather than in the working directory.
     HMODULE module =
-        LoadLibraryExW(detail::Widen(utf8Path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        LoadLibraryExW(base::Widen(utf8Path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!module) {
         const DWORD code = GetLastError();
         if (why) *why = SystemMessage(code);

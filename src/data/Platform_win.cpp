@@ -1,7 +1,9 @@
+#include <windows.h>
+
 #include <string>
 
+#include "base/Text.h"
 #include "data/Platform.h"
-#include "data/WideText_win.h"
 
 namespace data {
 
@@ -21,7 +23,7 @@ std::string ProgramDirectory() {
     }
     const std::size_t slash = buffer.find_last_of(L"\\/");
     if (slash == std::wstring::npos) return {};
-    return detail::Narrow(std::wstring_view(buffer).substr(0, slash));
+    return base::Narrow(std::wstring_view(buffer).substr(0, slash));
 }
 
 const char* SqliteLibraryFile() {
@@ -44,24 +46,24 @@ bool HasDirectory(const std::string& name) {
 
 bool PathExists(const std::string& path) {
     return !path.empty() &&
-           GetFileAttributesW(detail::Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+           GetFileAttributesW(base::Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool IsDirectory(const std::string& path) {
     if (path.empty()) return false;
-    const DWORD attributes = GetFileAttributesW(detail::Widen(path).c_str());
+    const DWORD attributes = GetFileAttributesW(base::Widen(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 std::string FullPath(const std::string& path) {
-    const std::wstring wide = detail::Widen(path.empty() ? std::string(".") : path);
+    const std::wstring wide = base::Widen(path.empty() ? std::string(".") : path);
     const DWORD need = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (need == 0) return path;
     std::wstring full(need, L'\0');
     const DWORD n = GetFullPathNameW(wide.c_str(), need, full.data(), nullptr);
     if (n == 0 || n >= need) return path;
     full.resize(n);
-    return detail::Narrow(full);
+    return base::Narrow(full);
 }
 
 }  // namespace data

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "dialogs/CreateTableSql.h"
-#include "dialogs/DialogLayout.h"
-#include "dialogs/DialogText.h"
-#include "dialogs/ErrorText.h"
+#include "model/CreateTableSql.h"
+#include "model/DialogLayout.h"
+#include "model/DialogText.h"
+#include "model/ErrorText.h"
 
 namespace dialogs {
 
@@ -17,12 +17,12 @@ ConnectDialog::ConnectDialog(app::ErrorSink& errors, ConnectFn connect)
 }
 
 bool ConnectDialog::Create(HWND owner) {
-    return CreateFrame(owner, L"DorvelConnectDialog", text::kConnectCaption, kConnectSize.w,
-                       kConnectSize.h);
+    return CreateFrame(owner, L"DorvelConnectDialog", text::kConnectCaption, model::kConnectSize.w,
+                       model::kConnectSize.h);
 }
 
 bool ConnectDialog::BuildUnits() {
-    const ConnectLayout l = LayoutConnect(Dpi());
+    const model::ConnectLayout l = model::LayoutConnect(Dpi());
     // The notice wraps inside its label from the top; Chinese text breaks between characters.
     if (!notice_.Create(Hwnd(), 0, l.notice, text::kConnectNotice,
                         WS_VISIBLE | SS_LEFT | SS_NOPREFIX, Font())) {
@@ -41,7 +41,7 @@ bool ConnectDialog::BuildUnits() {
 }
 
 void ConnectDialog::ApplyLayout() {
-    const ConnectLayout l = LayoutConnect(Dpi());
+    const model::ConnectLayout l = model::LayoutConnect(Dpi());
     PlaceUnits({{&notice_, l.notice},
                 {&nameLabel_, l.nameLabel},
                 {&nameBox_, l.nameBox},
@@ -60,15 +60,15 @@ bool ConnectDialog::OnNameKeyReleased(unsigned vk, unsigned modifiers) {
 
 void ConnectDialog::Connect() {
     const std::string name = nameBox_.Text();
-    if (IsBlank(name)) {
+    if (base::IsBlank(name)) {
         errors_.Show(text::kConnectCaption, text::kConnectEmptyName);
         nameBox_.Focus();
         return;
     }
-    data::Result<std::string> opened = connect_(name);
+    base::Result<std::string> opened = connect_(name);
     if (!opened) {
-        errors_.Show(text::kConnectCaption,
-                     std::string(text::kConnectFailed) + "\n" + DescribeError(opened.error()));
+        errors_.Show(text::kConnectCaption, std::string(text::kConnectFailed) + "\n" +
+                                                model::DescribeError(opened.error()));
         nameBox_.Focus();
         return;
     }

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "data/Error.h"
+#include "base/Error.h"
 #include "dialogs/DialogWindow.h"
 #include "dialogs/EditFilters.h"
 
@@ -13,7 +13,7 @@ namespace dialogs {
 class ConnectDialog final : public DialogWindow {
 public:
     // Opens the typed name; gives the full path of the open database or the reason it failed.
-    using ConnectFn = std::function<data::Result<std::string>(const std::string& typedName)>;
+    using ConnectFn = std::function<base::Result<std::string>(const std::string& typedName)>;
 
     ConnectDialog(app::ErrorSink& errors, ConnectFn connect);
 

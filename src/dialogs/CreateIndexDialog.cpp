@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
-#include "dialogs/CreateTableSql.h"
-#include "dialogs/DialogLayout.h"
-#include "dialogs/DialogText.h"
-#include "dialogs/ErrorText.h"
+#include "model/CreateTableSql.h"
+#include "model/DialogLayout.h"
+#include "model/DialogText.h"
+#include "model/ErrorText.h"
 
 namespace dialogs {
 namespace {
@@ -26,11 +26,11 @@ CreateIndexDialog::CreateIndexDialog(app::ErrorSink& errors, ListTablesFn listTa
 
 bool CreateIndexDialog::Create(HWND owner) {
     return CreateFrame(owner, L"DorvelCreateIndexDialog", text::kCreateIndexCaption,
-                       kCreateIndexSize.w, kCreateIndexSize.h);
+                       model::kCreateIndexSize.w, model::kCreateIndexSize.h);
 }
 
 bool CreateIndexDialog::BuildUnits() {
-    const CreateIndexLayout l = LayoutCreateIndex(Dpi());
+    const model::CreateIndexLayout l = model::LayoutCreateIndex(Dpi());
     comboFont_ = ComboFont(kComboFontPx);
     const bool built = MakeLabel(tableLabel_, l.tableLabel, text::kIndexTableLabel) &&
                        tables_.Create(Hwnd(), kIdTables, l.tableBox, win::ComboBox::kDropDownList,
@@ -51,9 +51,9 @@ bool CreateIndexDialog::BuildUnits() {
 
 void CreateIndexDialog::OnCreationFinished() {
     if (!listTables_) return;
-    const data::Result<std::vector<std::string>> tables = listTables_();
+    const base::Result<std::vector<std::string>> tables = listTables_();
     if (!tables) {
-        ShowListError(text::kListTablesFailed + DescribeError(tables.error()));
+        ShowListError(text::kListTablesFailed + model::DescribeError(tables.error()));
         return;
     }
     for (const std::string& table : *tables) tables_.AddItem(table);
@@ -65,7 +65,7 @@ void CreateIndexDialog::ShowListError(std::string message) {
 }
 
 void CreateIndexDialog::ApplyLayout() {
-    const CreateIndexLayout l = LayoutCreateIndex(Dpi());
+    const model::CreateIndexLayout l = model::LayoutCreateIndex(Dpi());
     comboFont_ = ComboFont(kComboFontPx);
     PlaceUnits({{&tableLabel_, l.tableLabel},
                 {&tables_, l.tableBox},
@@ -91,9 +91,9 @@ void CreateIndexDialog::OnTableChosen() {
     ShowListError({});
     const std::string table = tables_.CurrentText();
     if (table.empty() || !listColumns_) return;
-    const data::Result<std::vector<std::string>> columns = listColumns_(table);
+    const base::Result<std::vector<std::string>> columns = listColumns_(table);
     if (!columns) {
-        ShowListError(text::kListColumnsFailed + DescribeError(columns.error()));
+        ShowListError(text::kListColumnsFailed + model::DescribeError(columns.error()));
         return;
     }
     for (const std::string& column : *columns) columns_.AddItem(column);
@@ -101,7 +101,7 @@ void CreateIndexDialog::OnTableChosen() {
 }
 
 void CreateIndexDialog::OnCreate() {
-    IndexSpec request{name_.Text(), tables_.CurrentText(), columns_.CurrentText()};
+    model::IndexSpec request{name_.Text(), tables_.CurrentText(), columns_.CurrentText()};
     // A listing that failed stays the reason: without it there is nothing to choose from, and
     // "choose a field" would point the wrong way.
     if (!listError_.empty()) {
@@ -113,16 +113,16 @@ void CreateIndexDialog::OnCreate() {
         refusal = text::kIndexNoTable;
     } else if (columns_.Current() < 0) {
         refusal = text::kIndexNoColumn;
-    } else if (IsBlank(request.name)) {
+    } else if (base::IsBlank(request.name)) {
         refusal = text::kIndexNameEmpty;
     }
     if (refusal) {
         errors_.Show(text::kCreateIndexCaption, refusal);
         return;
     }
-    const data::Result<void> done = execute_(BuildCreateIndex(request));
+    const base::Result<void> done = execute_(model::BuildCreateIndex(request));
     if (!done) {
-        errors_.Show(text::kCreateIndexCaption, DescribeError(done.error()));
+        errors_.Show(text::kCreateIndexCaption, model::DescribeError(done.error()));
         return;
     }
     EndCreated(request.name, created_);

@@ -3,8 +3,8 @@
 // the name is typed.
 #include <string>
 
-#include "dialogs/CreateIndexSql.h"
 #include "dialogs/DialogWindow.h"
+#include "model/CreateIndexSql.h"
 
 namespace dialogs {
 

@@ -4,11 +4,11 @@
 
 #include <utility>
 
-#include "dialogs/DialogLayout.h"
-#include "dialogs/DialogText.h"
 #include "dialogs/EditFilters.h"
-#include "dialogs/ErrorText.h"
-#include "dialogs/TextFilters.h"
+#include "model/DialogLayout.h"
+#include "model/DialogText.h"
+#include "model/ErrorText.h"
+#include "model/TextFilters.h"
 
 namespace dialogs {
 namespace {
@@ -37,11 +37,11 @@ CreateTableDialog::CreateTableDialog(app::ErrorSink& errors, ExecuteFn execute, 
 
 bool CreateTableDialog::Create(HWND owner) {
     return CreateFrame(owner, L"DorvelCreateTableDialog", text::kCreateTableCaption,
-                       kCreateTableSize.w, kCreateTableSize.h);
+                       model::kCreateTableSize.w, model::kCreateTableSize.h);
 }
 
 bool CreateTableDialog::BuildUnits() {
-    const CreateTableLayout l = LayoutCreateTable(Dpi());
+    const model::CreateTableLayout l = model::LayoutCreateTable(Dpi());
     const HWND self = Hwnd();
     typeFont_ = ComboFont(kTypeFontPx);
     constexpr DWORD kCheck = win::CheckBox::kDefaultStyle | BS_LEFT | BS_VCENTER;
@@ -72,15 +72,17 @@ bool CreateTableDialog::BuildUnits() {
     if (!built) return false;
 
     ApplyComboFont(typeBox_, typeFont_.Get());
-    for (const char* item : kStoredTypeItems) typeBox_.AddItem(item);
+    for (const char* item : model::kStoredTypeItems) typeBox_.AddItem(item);
     lengthBox_.Enable(false);
     autoIncrement_.Enable(false);
-    if (!AttachTextFilter(lengthBox_.Hwnd(),
-                          {IsLengthChar, [](std::string_view t) { return KeepLengthChars(t); }})) {
+    if (!AttachTextFilter(lengthBox_.Hwnd(), {model::IsLengthChar, [](std::string_view t) {
+                                                  return model::KeepLengthChars(t);
+                                              }})) {
         return false;
     }
     fieldList_.SetExtendedStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    for (const ColumnDesign& c : kColumns) fieldList_.AddColumn(c.caption, Scale(c.width, Dpi()));
+    for (const ColumnDesign& c : kColumns)
+        fieldList_.AddColumn(c.caption, base::Scale(c.width, Dpi()));
     OnCreationFinished();
     return true;
 }
@@ -89,11 +91,11 @@ bool CreateTableDialog::BuildUnits() {
 // (Integer/INTEGER, Varchar/VARCHAR, Text/TEXT), and any other type can still be typed.
 void CreateTableDialog::OnCreationFinished() {
     typeBox_.Clear();
-    for (const char* name : kTypeNames) typeBox_.AddItem(name);
+    for (const char* name : model::kTypeNames) typeBox_.AddItem(name);
 }
 
 void CreateTableDialog::ApplyLayout() {
-    const CreateTableLayout l = LayoutCreateTable(Dpi());
+    const model::CreateTableLayout l = model::LayoutCreateTable(Dpi());
     typeFont_ = ComboFont(kTypeFontPx);
     PlaceUnits({{&tableLabel_, l.tableLabel},
                 {&tableName_, l.tableName},
@@ -116,7 +118,7 @@ void CreateTableDialog::ApplyLayout() {
                 {&fieldList_, l.fieldList}});
     ApplyComboFont(typeBox_, typeFont_.Get());
     for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
-        fieldList_.SetColumnWidth(i, Scale(kColumns[i].width, Dpi()));
+        fieldList_.SetColumnWidth(i, base::Scale(kColumns[i].width, Dpi()));
     }
 }
 
@@ -167,28 +169,28 @@ LRESULT CreateTableDialog::OnNotify(const NMHDR& hdr) {
 }
 
 void CreateTableDialog::OnTypeChanged(const std::string& type) {
-    lengthBox_.Enable(TypeTakesLength(type));
-    const bool autoIncrement = TypeAllowsAutoIncrement(type);
+    lengthBox_.Enable(model::TypeTakesLength(type));
+    const bool autoIncrement = model::TypeAllowsAutoIncrement(type);
     autoIncrement_.Enable(autoIncrement);
     if (!autoIncrement) autoIncrement_.SetChecked(false);
 }
 
-FieldSpec CreateTableDialog::EditorRow() const {
-    FieldSpec f;
+model::FieldSpec CreateTableDialog::EditorRow() const {
+    model::FieldSpec f;
     f.name = fieldName_.Text();
     f.type = Trimmed(typeBox_.Text());
     // A length left in the box from an earlier type that took one is not part of this type.
-    if (TypeTakesLength(f.type)) f.length = Trimmed(lengthBox_.Text());
+    if (model::TypeTakesLength(f.type)) f.length = Trimmed(lengthBox_.Text());
     f.defaultValue = defaultBox_.Text();
     f.primaryKey = primaryKey_.Checked();
     f.notNull = notNull_.Checked();
-    f.autoIncrement = autoIncrement_.Checked() && TypeAllowsAutoIncrement(f.type);
+    f.autoIncrement = autoIncrement_.Checked() && model::TypeAllowsAutoIncrement(f.type);
     return f;
 }
 
 void CreateTableDialog::LoadRow(std::size_t row) {
     if (row >= fields_.Rows().size()) return;
-    const FieldSpec& f = fields_.Rows()[row];
+    const model::FieldSpec& f = fields_.Rows()[row];
     fieldName_.SetText(f.name);
     typeBox_.SetText(f.type);
     OnTypeChanged(f.type);
@@ -209,8 +211,8 @@ std::optional<std::size_t> CreateTableDialog::SelectedRow() const {
 void CreateTableDialog::ShowRows() {
     fieldList_.DeleteAllItems();
     int row = 0;
-    for (const FieldSpec& f : fields_.Rows()) {
-        const auto cells = FieldCells(f);
+    for (const model::FieldSpec& f : fields_.Rows()) {
+        const auto cells = model::FieldCells(f);
         fieldList_.InsertItem(row, cells[0]);
         for (int c = 1; c < static_cast<int>(cells.size()); ++c) {
             fieldList_.SetItemText(row, c, cells[static_cast<std::size_t>(c)]);
@@ -225,9 +227,9 @@ void CreateTableDialog::Say(const std::string& message) {
 
 void CreateTableDialog::OnSave() {
     const auto result = fields_.Save(EditorRow(), SelectedRow());
-    Say(FieldList::MessageOf(result.outcome));
-    if (result.outcome == FieldList::SaveOutcome::kAdded ||
-        result.outcome == FieldList::SaveOutcome::kModified) {
+    Say(model::FieldList::MessageOf(result.outcome));
+    if (result.outcome == model::FieldList::SaveOutcome::kAdded ||
+        result.outcome == model::FieldList::SaveOutcome::kModified) {
         // The list is rebuilt without a selection, so the next 保存 of a new name adds a row
         // instead of renaming the one just saved.
         ShowRows();
@@ -236,13 +238,13 @@ void CreateTableDialog::OnSave() {
 
 void CreateTableDialog::OnDelete() {
     const auto result = fields_.Delete(SelectedRow(), fieldName_.Text());
-    Say(FieldList::MessageOf(result.outcome));
-    if (result.outcome == FieldList::DeleteOutcome::kDeleted) ShowRows();
+    Say(model::FieldList::MessageOf(result.outcome));
+    if (result.outcome == model::FieldList::DeleteOutcome::kDeleted) ShowRows();
 }
 
 void CreateTableDialog::OnCreate() {
     const std::string table = tableName_.Text();
-    if (IsBlank(table)) {
+    if (base::IsBlank(table)) {
         Say(text::kTableNameEmpty);
         return;
     }
@@ -250,9 +252,9 @@ void CreateTableDialog::OnCreate() {
         Say(text::kNoFields);
         return;
     }
-    const data::Result<void> done = execute_(BuildCreateTable(table, fields_.Rows()));
+    const base::Result<void> done = execute_(model::BuildCreateTable(table, fields_.Rows()));
     if (!done) {
-        Say(DescribeError(done.error()));
+        Say(model::DescribeError(done.error()));
         return;
     }
     EndCreated(table, created_);

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "dialogs/CreateTableSql.h"
 #include "dialogs/DialogWindow.h"
+#include "model/CreateTableSql.h"
 
 namespace dialogs {
 
@@ -14,7 +14,7 @@ public:
 
     bool Create(HWND owner);
 
-    const FieldList& Fields() const { return fields_; }
+    const model::FieldList& Fields() const { return fields_; }
     // The row selected in the field list, if any.
     std::optional<std::size_t> SelectedRow() const;
 
@@ -67,13 +67,13 @@ private:
     void OnDelete();
     void OnCreate();
     void LoadRow(std::size_t row);
-    FieldSpec EditorRow() const;
+    model::FieldSpec EditorRow() const;
     void ShowRows();
     void Say(const std::string& message);
 
     ExecuteFn execute_;
     CreatedFn created_;
-    FieldList fields_;
+    model::FieldList fields_;
     win::UniqueFont typeFont_;
 
     win::Label tableLabel_;

@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "dialogs/CreateTableSql.h"
-#include "dialogs/DialogLayout.h"
-#include "dialogs/DialogText.h"
 #include "dialogs/EditFilters.h"
-#include "dialogs/ErrorText.h"
+#include "model/CreateTableSql.h"
+#include "model/DialogLayout.h"
+#include "model/DialogText.h"
+#include "model/ErrorText.h"
 
 namespace dialogs {
 namespace {
@@ -16,10 +16,11 @@ namespace {
 constexpr int kComboFontPx = 14;
 
 // Item order of the event and timing boxes; the index is the choice.
-constexpr TriggerSpec::Event kEvents[] = {TriggerSpec::Event::kInsert, TriggerSpec::Event::kUpdate,
-                                          TriggerSpec::Event::kDelete};
-constexpr TriggerSpec::Timing kTimings[] = {TriggerSpec::Timing::kBefore,
-                                            TriggerSpec::Timing::kAfter};
+constexpr model::TriggerSpec::Event kEvents[] = {model::TriggerSpec::Event::kInsert,
+                                                 model::TriggerSpec::Event::kUpdate,
+                                                 model::TriggerSpec::Event::kDelete};
+constexpr model::TriggerSpec::Timing kTimings[] = {model::TriggerSpec::Timing::kBefore,
+                                                   model::TriggerSpec::Timing::kAfter};
 
 }  // namespace
 
@@ -34,11 +35,11 @@ CreateTriggerDialog::CreateTriggerDialog(app::ErrorSink& errors, ListTablesFn li
 
 bool CreateTriggerDialog::Create(HWND owner) {
     return CreateFrame(owner, L"DorvelCreateTriggerDialog", text::kCreateTriggerCaption,
-                       kCreateTriggerSize.w, kCreateTriggerSize.h);
+                       model::kCreateTriggerSize.w, model::kCreateTriggerSize.h);
 }
 
 bool CreateTriggerDialog::BuildUnits() {
-    const CreateTriggerLayout l = LayoutCreateTrigger(Dpi());
+    const model::CreateTriggerLayout l = model::LayoutCreateTrigger(Dpi());
     const HWND self = Hwnd();
     comboFont_ = ComboFont(kComboFontPx);
     const HFONT comboFont = comboFont_.Get();
@@ -71,9 +72,9 @@ bool CreateTriggerDialog::BuildUnits() {
 
 void CreateTriggerDialog::OnCreationFinished() {
     if (!listTables_) return;
-    const data::Result<std::vector<std::string>> tables = listTables_();
+    const base::Result<std::vector<std::string>> tables = listTables_();
     if (!tables) {
-        tablesError_ = text::kListTablesFailed + DescribeError(tables.error());
+        tablesError_ = text::kListTablesFailed + model::DescribeError(tables.error());
         errorLabel_.SetText(tablesError_);
         return;
     }
@@ -81,7 +82,7 @@ void CreateTriggerDialog::OnCreationFinished() {
 }
 
 void CreateTriggerDialog::ApplyLayout() {
-    const CreateTriggerLayout l = LayoutCreateTrigger(Dpi());
+    const model::CreateTriggerLayout l = model::LayoutCreateTrigger(Dpi());
     comboFont_ = ComboFont(kComboFontPx);
     PlaceUnits({{&nameLabel_, l.nameLabel},
                 {&name_, l.nameBox},
@@ -112,34 +113,35 @@ void CreateTriggerDialog::OnTableChosen() {
     errorLabel_.SetText("");
     const std::string table = tables_.CurrentText();
     if (table.empty() || !listColumns_) return;
-    const data::Result<std::vector<std::string>> columns = listColumns_(table);
+    const base::Result<std::vector<std::string>> columns = listColumns_(table);
     if (!columns) {
-        errorLabel_.SetText(text::kListColumnsFailed + DescribeError(columns.error()));
+        errorLabel_.SetText(text::kListColumnsFailed + model::DescribeError(columns.error()));
         return;
     }
     for (const std::string& column : *columns) column_.AddItem(column);
 }
 
-TriggerSpec CreateTriggerDialog::Request() const {
-    TriggerSpec request;
+model::TriggerSpec CreateTriggerDialog::Request() const {
+    model::TriggerSpec request;
     request.name = name_.Text();
     request.table = tables_.CurrentText();
     const std::string column = column_.Text();
-    if (!IsBlank(column)) request.column = column;
+    if (!base::IsBlank(column)) request.column = column;
     request.body = body_.Text();
     const int event = event_.Current(), timing = timing_.Current();
-    request.event = event >= 0 && event < 3 ? kEvents[event] : TriggerSpec::Event::kInsert;
-    request.timing = timing >= 0 && timing < 2 ? kTimings[timing] : TriggerSpec::Timing::kBefore;
+    request.event = event >= 0 && event < 3 ? kEvents[event] : model::TriggerSpec::Event::kInsert;
+    request.timing =
+        timing >= 0 && timing < 2 ? kTimings[timing] : model::TriggerSpec::Timing::kBefore;
     return request;
 }
 
 void CreateTriggerDialog::OnCreate() {
-    const TriggerSpec request = Request();
-    if (IsBlank(request.name)) {
+    const model::TriggerSpec request = Request();
+    if (base::IsBlank(request.name)) {
         errorLabel_.SetText(text::kTriggerNameEmpty);
         return;
     }
-    if (IsBlank(request.body)) {
+    if (base::IsBlank(request.body)) {
         errorLabel_.SetText(text::kTriggerBodyEmpty);
         return;
     }
@@ -151,23 +153,24 @@ void CreateTriggerDialog::OnCreate() {
     }
     // The column is checked against the table as it is now, not against the list offered:
     // the column box takes typed text, and the list may be out of date or have failed.
-    if (request.event == TriggerSpec::Event::kUpdate && !TriggerColumn(request).empty() &&
-        listColumns_) {
-        const data::Result<std::vector<std::string>> columns = listColumns_(request.table);
+    if (request.event == model::TriggerSpec::Event::kUpdate &&
+        !model::TriggerColumn(request).empty() && listColumns_) {
+        const base::Result<std::vector<std::string>> columns = listColumns_(request.table);
         if (!columns) {
-            errorLabel_.SetText(text::kListColumnsFailed + DescribeError(columns.error()));
+            errorLabel_.SetText(text::kListColumnsFailed + model::DescribeError(columns.error()));
             return;
         }
-        if (const std::optional<std::string> refusal = RefuseTriggerColumn(request, *columns)) {
+        if (const std::optional<std::string> refusal =
+                model::RefuseTriggerColumn(request, *columns)) {
             errorLabel_.SetText(*refusal);
             return;
         }
     }
-    const TriggerStatement statement = BuildCreateTrigger(request);
+    const model::TriggerStatement statement = model::BuildCreateTrigger(request);
     errorLabel_.SetText(statement.columnIgnored ? text::kTriggerColumnIgnored : "");
-    const data::Result<void> done = execute_(statement.sql);
+    const base::Result<void> done = execute_(statement.sql);
     if (!done) {
-        std::string message = DescribeError(done.error());
+        std::string message = model::DescribeError(done.error());
         if (statement.columnIgnored)
             message = std::string(text::kTriggerColumnIgnored) + "；" + message;
         errorLabel_.SetText(message);

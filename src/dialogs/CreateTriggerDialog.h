@@ -3,8 +3,8 @@
 // execute SQL; the body is typed below it.
 #include <string>
 
-#include "dialogs/CreateTriggerSql.h"
 #include "dialogs/DialogWindow.h"
+#include "model/CreateTriggerSql.h"
 
 namespace dialogs {
 
@@ -16,7 +16,7 @@ public:
     bool Create(HWND owner);
 
     // What the units hold now, as the statement builder takes it.
-    TriggerSpec Request() const;
+    model::TriggerSpec Request() const;
 
     win::Label& NameLabel() { return nameLabel_; }         // 标签1
     win::Edit& Name() { return name_; }                    // 编辑框1

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/win/Dpi.h"
-#include "app/win/MessageLoop.h"
+#include "win/Dpi.h"
+#include "win/MessageLoop.h"
 
 namespace dialogs {
 

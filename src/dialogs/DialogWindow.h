@@ -9,26 +9,26 @@
 #include <utility>
 #include <vector>
 
-#include "app/ErrorSink.h"
-#include "app/win/Controls.h"
-#include "app/win/Handles.h"
-#include "app/win/Window.h"
-#include "data/Error.h"
+#include "base/Error.h"
+#include "win/Controls.h"
+#include "win/ErrorSink.h"
+#include "win/Handles.h"
+#include "win/Window.h"
 
 namespace dialogs {
 
 // What the creation dialogs need from the open database, given by the main window.
 // Runs one built statement; the error carries SQLite's result code and text.
-using ExecuteFn = std::function<data::Result<void>(const std::string& sql)>;
+using ExecuteFn = std::function<base::Result<void>(const std::string& sql)>;
 // Told the name of the object just created, after the dialog has closed.
 using CreatedFn = std::function<void(const std::string& name)>;
 // The tables of the open database (the table list statement, kTableListSql). A listing that
 // fails, at the start or part-way, gives SQLite's code and text, never a shortened list.
-using ListTablesFn = std::function<data::Result<std::vector<std::string>>()>;
+using ListTablesFn = std::function<base::Result<std::vector<std::string>>()>;
 // The columns of a table, in their order; an error when SQLite cannot read them (a virtual
 // table whose module is missing, a locked database).
 using ListColumnsFn =
-    std::function<data::Result<std::vector<std::string>>(const std::string& table)>;
+    std::function<base::Result<std::vector<std::string>>(const std::string& table)>;
 
 // A normal title bar with close and minimise buttons, a frame that cannot be resized.
 inline constexpr DWORD kDialogStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;

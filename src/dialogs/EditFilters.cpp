@@ -6,9 +6,9 @@
 #include <memory>
 #include <utility>
 
-#include "app/win/Handles.h"
-#include "app/win/Text.h"
-#include "dialogs/TextFilters.h"
+#include "base/Text.h"
+#include "model/TextFilters.h"
+#include "win/Handles.h"
 
 namespace dialogs {
 namespace {
@@ -125,7 +125,7 @@ LRESULT CALLBACK TextFilterProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_
             if (filter->pasted) {
                 if (GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_READONLY) return 0;
                 const std::wstring text =
-                    win::Widen(filter->pasted(win::Narrow(ClipboardText(hwnd))));
+                    base::Widen(filter->pasted(base::Narrow(ClipboardText(hwnd))));
                 SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
                 return 0;
             }
@@ -199,8 +199,8 @@ bool AttachTextFilter(HWND edit, TextFilter filter) {
 
 bool MakeOneLineBox(HWND edit) {
     const bool filtered =
-        AttachTextFilter(edit, {[](char32_t c) { return !IsLineBreak(c); },
-                                [](std::string_view text) { return JoinLines(text); }});
+        AttachTextFilter(edit, {[](char32_t c) { return !model::IsLineBreak(c); },
+                                [](std::string_view text) { return model::JoinLines(text); }});
     if (!filtered || !SetWindowSubclass(edit, OneLineProc, kOneLineId, 0)) return false;
     CentreOneLine(edit);
     return true;

@@ -1,11 +1,5 @@
-# Dialogs. Portable files (statement builders, models) go to core, Win32 files to ui.
-list(APPEND DORVEL_CORE_SOURCES
-    src/dialogs/CreateTableSql.cpp
-    src/dialogs/CreateIndexSql.cpp
-    src/dialogs/CreateTriggerSql.cpp
-    src/dialogs/TextFilters.cpp
-)
-list(APPEND DORVEL_UI_SOURCES
+# The dialogs: connect, create table, create index, create trigger.
+set(DORVEL_DIALOGS_SOURCES
     src/dialogs/EditFilters.cpp
     src/dialogs/DialogWindow.cpp
     src/dialogs/ConnectDialog.cpp

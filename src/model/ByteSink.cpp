@@ -8,19 +8,19 @@
 namespace model {
 namespace {
 
-data::Error WriteError() {
+base::Error WriteError() {
     const int code = errno;
     return {code, std::string(text::kWriteFailed) + std::strerror(code)};
 }
 
 }  // namespace
 
-data::Result<void> StringSink::Write(std::string_view bytes) {
+base::Result<void> StringSink::Write(std::string_view bytes) {
     text_ += bytes;
     return {};
 }
 
-data::Result<void> FileSink::Write(std::string_view bytes) {
+base::Result<void> FileSink::Write(std::string_view bytes) {
     if (bytes.empty()) return {};
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
         return std::unexpected(WriteError());
@@ -28,7 +28,7 @@ data::Result<void> FileSink::Write(std::string_view bytes) {
     return {};
 }
 
-data::Result<void> FileSink::Finish() {
+base::Result<void> FileSink::Finish() {
     if (std::fflush(file_) != 0) return std::unexpected(WriteError());
     return {};
 }

@@ -4,22 +4,22 @@
 #include <string>
 #include <string_view>
 
-#include "data/Error.h"
+#include "base/Error.h"
 
 namespace model {
 
 class ByteSink {
 public:
     virtual ~ByteSink() = default;
-    virtual data::Result<void> Write(std::string_view bytes) = 0;
+    virtual base::Result<void> Write(std::string_view bytes) = 0;
     // No more bytes follow: pass on what is held back and flush.
-    virtual data::Result<void> Finish() { return {}; }
+    virtual base::Result<void> Finish() { return {}; }
 };
 
 // Collects everything in memory.
 class StringSink final : public ByteSink {
 public:
-    data::Result<void> Write(std::string_view bytes) override;
+    base::Result<void> Write(std::string_view bytes) override;
     const std::string& Text() const { return text_; }
 
 private:
@@ -30,8 +30,8 @@ private:
 class FileSink final : public ByteSink {
 public:
     explicit FileSink(std::FILE* file) : file_(file) {}
-    data::Result<void> Write(std::string_view bytes) override;
-    data::Result<void> Finish() override;
+    base::Result<void> Write(std::string_view bytes) override;
+    base::Result<void> Finish() override;
 
 private:
     std::FILE* file_;

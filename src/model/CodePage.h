@@ -9,6 +9,12 @@
 
 namespace model {
 
+// The length of the GBK character whose first byte is this: 2 for a lead byte (0x81 to 0xFE),
+// else 1.
+inline std::size_t GbkCharLength(unsigned char first) {
+    return first >= 0x81 && first <= 0xFE ? 2 : 1;
+}
+
 using Converted = std::expected<std::string, std::size_t>;
 
 // Fails on malformed UTF-8 and on any character GBK has no code for.

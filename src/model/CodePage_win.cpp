@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "data/WideText_win.h"
+#include "base/Text.h"
+#include "base/Utf8.h"
 #include "model/CodePage.h"
-#include "model/Utf8.h"
 
 namespace model {
 namespace {
@@ -51,7 +51,7 @@ bool EncodeGbk(std::string_view utf8, std::string* out) {
 Converted Utf8ToGbk(std::string_view utf8) {
     std::size_t at = 0;
     while (at < utf8.size()) {
-        const Utf8Step step = Utf8At(utf8, at);
+        const base::Utf8Step step = base::Utf8At(utf8, at);
         if (step.length == 0) return std::unexpected(at);
         at += step.length;
     }
@@ -60,7 +60,7 @@ Converted Utf8ToGbk(std::string_view utf8) {
     // Only on failure: one character at a time, to say where.
     std::string one;
     for (at = 0; at < utf8.size();) {
-        const std::size_t length = Utf8At(utf8, at).length;
+        const std::size_t length = base::Utf8At(utf8, at).length;
         if (!EncodeGbk(utf8.substr(at, length), &one)) return std::unexpected(at);
         at += length;
     }
@@ -70,7 +70,7 @@ Converted Utf8ToGbk(std::string_view utf8) {
 Converted GbkToUtf8(std::string_view gbk) {
     bool ok = false;
     const std::wstring wide = ToWide(kGbk, gbk, &ok);
-    if (ok) return data::detail::Narrow(wide);
+    if (ok) return base::Narrow(wide);
     std::size_t at = 0;
     while (at < gbk.size()) {
         const std::size_t length = GbkCharLength(static_cast<unsigned char>(gbk[at]));

@@ -55,7 +55,7 @@ bool CsvReader::EndRecord(CsvRecord& record) {
     return true;
 }
 
-data::Result<bool> CsvReader::Next(CsvRecord& record) {
+base::Result<bool> CsvReader::Next(CsvRecord& record) {
     const char plainEnds[] = {separator_, '\r', '\n'};
     while (pos_ < text_.size()) {
         const char c = text_[pos_];
@@ -133,7 +133,7 @@ data::Result<bool> CsvReader::Next(CsvRecord& record) {
     }
     if (!finished_ || state_ == State::kLineStart) return false;
     if (state_ == State::kQuoted) {
-        return std::unexpected(data::Error{
+        return std::unexpected(base::Error{
             0, text::kLinePrefix + std::to_string(current_.line) + text::kUnclosedQuote});
     }
     return EndRecord(record);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/Error.h"
+#include "base/Error.h"
 
 namespace model {
 
@@ -38,7 +38,7 @@ public:
     // The next whole record into record (its storage is reused). false: none is complete
     // yet, so feed more (or, after Finish, the text is all read). Fails after Finish when a
     // quoted field is never closed.
-    data::Result<bool> Next(CsvRecord& record);
+    base::Result<bool> Next(CsvRecord& record);
 
 private:
     enum class State { kLineStart, kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };

@@ -1,7 +1,8 @@
 #pragma once
-// Chinese texts of the failures that the export and import code words itself. The line number
-// or character follows where the text ends with a space.
-namespace model::text {
+// Chinese texts that the model words itself: lines of a run beside SQLite's outcome lines, and
+// the failures of export and import. The line number or character follows where the text ends
+// with a space.
+namespace text {
 
 inline constexpr const char* kWriteFailed = "写入文件失败：";
 inline constexpr const char* kLinePrefix = "第 ";
@@ -10,4 +11,16 @@ inline constexpr const char* kTextWord = " 文本";
 inline constexpr const char* kUnclosedQuote = " 行开始的字段缺少结束的引号";
 inline constexpr const char* kNotInGbk = "有 GBK 无法表示的字符：";
 
-}  // namespace model::text
+// Lines of a run in the log, beside the outcome lines. Once per run that meets a lock.
+inline constexpr const char* kDatabaseLocked = "数据库被其他程序锁定，正在等待…（按 Esc 停止等待）";
+// A failure made SQLite roll back a transaction that was open before the statement.
+inline constexpr const char* kTransactionLost = "事务已被回滚：本事务中所有未提交的更改都已丢失。";
+// A query stopped by Esc; the rows read so far stay on show. The count goes between the two.
+inline constexpr const char* kQueryStoppedBefore = "查询已停止，已读取 ";
+inline constexpr const char* kQueryStoppedAfter = " 行";
+// The message of the outcome line of a query whose rows did not fit in memory; the count of
+// rows read (and freed again) goes between the two.
+inline constexpr const char* kOutOfMemoryBefore = "out of memory：查询结果太大，已读取的 ";
+inline constexpr const char* kOutOfMemoryAfter = " 行已释放";
+
+}  // namespace text

@@ -275,23 +275,23 @@ std::unique_ptr<TableWriter> MakeTableWriter(const ExportOptions& options, ByteS
     return writer;
 }
 
-data::Result<void> TableWriter::Begin(std::span<const std::string> columns) {
+base::Result<void> TableWriter::Begin(std::span<const std::string> columns) {
     WriteBegin(columns);
     return Flush(false);
 }
 
-data::Result<void> TableWriter::Row(std::span<const CellRef> cells) {
+base::Result<void> TableWriter::Row(std::span<const CellRef> cells) {
     WriteRow(cells);
     return Flush(false);
 }
 
-data::Result<void> TableWriter::Finish() {
+base::Result<void> TableWriter::Finish() {
     WriteEnd();
     if (auto flushed = Flush(true); !flushed) return flushed;
     return sink_->Finish();
 }
 
-data::Result<void> TableWriter::Flush(bool always) {
+base::Result<void> TableWriter::Flush(bool always) {
     if (out_.empty() || (!always && out_.size() < kFlushBytes)) return {};
     auto written = sink_->Write(out_);
     out_.clear();

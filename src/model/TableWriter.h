@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/Error.h"
+#include "base/Error.h"
 #include "model/ByteSink.h"
 
 namespace model {
@@ -44,9 +44,9 @@ public:
 
     // Call Begin once, Row per row, Finish at the end. The first failure of the sink is
     // returned by the call that met it; stop writing then.
-    data::Result<void> Begin(std::span<const std::string> columns);
-    data::Result<void> Row(std::span<const CellRef> cells);
-    data::Result<void> Finish();
+    base::Result<void> Begin(std::span<const std::string> columns);
+    base::Result<void> Row(std::span<const CellRef> cells);
+    base::Result<void> Finish();
 
 protected:
     TableWriter() = default;
@@ -59,7 +59,7 @@ protected:
 
 private:
     friend std::unique_ptr<TableWriter> MakeTableWriter(const ExportOptions&, ByteSink&);
-    data::Result<void> Flush(bool always);
+    base::Result<void> Flush(bool always);
 
     ByteSink* sink_ = nullptr;
 };

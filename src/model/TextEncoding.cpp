@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/Utf8.h"
 #include "model/CodePage.h"
 #include "model/ModelText.h"
-#include "model/Utf8.h"
 
 namespace model {
 namespace {
@@ -23,7 +23,7 @@ std::size_t CompleteUtf8(std::string_view text) {
     const std::size_t from = text.size() > 4 ? text.size() - 4 : 0;
     for (std::size_t at = text.size(); at > from; --at) {
         const auto byte = static_cast<unsigned char>(text[at - 1]);
-        if ((byte & 0xC0) != 0x80) return Utf8At(text, at - 1).cutOff ? at - 1 : text.size();
+        if ((byte & 0xC0) != 0x80) return base::Utf8At(text, at - 1).cutOff ? at - 1 : text.size();
     }
     return text.size();
 }
@@ -48,7 +48,7 @@ DetectedEncoding DetectEncoding(std::string_view prefix, bool wholeFile) {
     if (prefix.starts_with("\xFF\xFE")) return {TextEncoding::kUtf16Le, true};
     if (prefix.starts_with("\xFE\xFF")) return {TextEncoding::kUtf16Be, true};
     for (std::size_t at = 0; at < prefix.size();) {
-        const Utf8Step step = Utf8At(prefix, at);
+        const base::Utf8Step step = base::Utf8At(prefix, at);
         if (step.length == 0) {
             return step.cutOff && !wholeFile ? DetectedEncoding{}
                                              : DetectedEncoding{TextEncoding::kGbk, false};
@@ -58,21 +58,21 @@ DetectedEncoding DetectEncoding(std::string_view prefix, bool wholeFile) {
     return {};
 }
 
-data::Result<void> TextDecoder::Feed(std::string_view bytes, std::string& out) {
+base::Result<void> TextDecoder::Feed(std::string_view bytes, std::string& out) {
     pending_ += bytes;
     return Decode(false, out);
 }
 
-data::Result<void> TextDecoder::Finish(std::string& out) {
+base::Result<void> TextDecoder::Finish(std::string& out) {
     return Decode(true, out);
 }
 
-data::Error TextDecoder::Invalid(std::size_t lineFeedsBefore) const {
+base::Error TextDecoder::Invalid(std::size_t lineFeedsBefore) const {
     return {0, std::string(text::kLinePrefix) + std::to_string(lines_ + lineFeedsBefore + 1) +
                    text::kInvalidTextSuffix + EncodingName(encoding_) + text::kTextWord};
 }
 
-data::Result<void> TextDecoder::Decode(bool last, std::string& out) {
+base::Result<void> TextDecoder::Decode(bool last, std::string& out) {
     const std::string_view in = pending_;
     const std::size_t start = out.size();
     std::size_t used = 0;
@@ -80,7 +80,7 @@ data::Result<void> TextDecoder::Decode(bool last, std::string& out) {
     switch (encoding_) {
         case TextEncoding::kUtf8:
             while (used < in.size()) {
-                const Utf8Step step = Utf8At(in, used);
+                const base::Utf8Step step = base::Utf8At(in, used);
                 if (step.length == 0) {
                     bad = last || !step.cutOff;
                     break;
@@ -113,7 +113,7 @@ data::Result<void> TextDecoder::Decode(bool last, std::string& out) {
                     bad = true;
                     break;
                 }
-                AppendUtf8(out, unit);
+                base::AppendUtf8(out, unit);
                 used += length;
             }
             bad = bad || (last && used < in.size());
@@ -151,7 +151,7 @@ data::Result<void> TextDecoder::Decode(bool last, std::string& out) {
     return {};
 }
 
-data::Result<void> EncodingSink::Write(std::string_view bytes) {
+base::Result<void> EncodingSink::Write(std::string_view bytes) {
     if (!started_) {
         started_ = true;
         if (encoding_ == OutputEncoding::kUtf8Bom) {
@@ -164,18 +164,18 @@ data::Result<void> EncodingSink::Write(std::string_view bytes) {
     const Converted gbk = Utf8ToGbk(std::string_view(pending_).substr(0, end));
     if (!gbk) {
         const std::size_t at = gbk.error();
-        const std::size_t length = std::max<std::size_t>(Utf8At(pending_, at).length, 1);
-        return std::unexpected(data::Error{0, text::kNotInGbk + pending_.substr(at, length)});
+        const std::size_t length = std::max<std::size_t>(base::Utf8At(pending_, at).length, 1);
+        return std::unexpected(base::Error{0, text::kNotInGbk + pending_.substr(at, length)});
     }
     pending_.erase(0, end);
     return next_.Write(*gbk);
 }
 
-data::Result<void> EncodingSink::Finish() {
+base::Result<void> EncodingSink::Finish() {
     // Even an export with nothing in it gets its byte order mark.
     if (auto written = Write({}); !written) return written;
     if (!pending_.empty()) {
-        return std::unexpected(data::Error{0, text::kNotInGbk + pending_});
+        return std::unexpected(base::Error{0, text::kNotInGbk + pending_});
     }
     return next_.Finish();
 }
@@ -186,7 +186,7 @@ void GbkCheck::Add(std::string_view utf8) {
             ++at;
             continue;
         }
-        const Utf8Step step = Utf8At(utf8, at);
+        const base::Utf8Step step = base::Utf8At(utf8, at);
         if (step.length == 0 || !Encodes(step.codePoint)) {
             if (count_++ == 0) {
                 first_ = step.length == 0 ? std::string("\xEF\xBF\xBD")
@@ -203,7 +203,7 @@ bool GbkCheck::Encodes(char32_t codePoint) {
     std::uint8_t& known = known_[codePoint];
     if (known == 0) {
         std::string one;
-        AppendUtf8(one, codePoint);
+        base::AppendUtf8(one, codePoint);
         known = Utf8ToGbk(one) ? 1 : 2;
     }
     return known == 1;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/Error.h"
+#include "base/Error.h"
 #include "model/ByteSink.h"
 
 namespace model {
@@ -33,13 +33,13 @@ public:
     explicit TextDecoder(TextEncoding encoding) : encoding_(encoding) {}
 
     // Appends the UTF-8 of every character completed by these bytes to out.
-    data::Result<void> Feed(std::string_view bytes, std::string& out);
+    base::Result<void> Feed(std::string_view bytes, std::string& out);
     // The file has ended: a character left incomplete is an error.
-    data::Result<void> Finish(std::string& out);
+    base::Result<void> Finish(std::string& out);
 
 private:
-    data::Result<void> Decode(bool last, std::string& out);
-    data::Error Invalid(std::size_t lineFeedsBefore) const;
+    base::Result<void> Decode(bool last, std::string& out);
+    base::Error Invalid(std::size_t lineFeedsBefore) const;
 
     TextEncoding encoding_;
     std::string pending_;      // bytes not decoded yet
@@ -55,8 +55,8 @@ enum class OutputEncoding { kUtf8Bom, kUtf8, kGbk };
 class EncodingSink final : public ByteSink {
 public:
     EncodingSink(OutputEncoding encoding, ByteSink& next) : encoding_(encoding), next_(next) {}
-    data::Result<void> Write(std::string_view bytes) override;
-    data::Result<void> Finish() override;
+    base::Result<void> Write(std::string_view bytes) override;
+    base::Result<void> Finish() override;
 
 private:
     OutputEncoding encoding_;

@@ -1,7 +1,21 @@
-# Export and import formats, encodings and script splitting: portable, built into core.
-list(APPEND DORVEL_CORE_SOURCES
+# The application without windows: the session and the statement path, the result store, the
+# statement builders of the dialogs, cell and copy texts, layouts, export and import formats.
+# Portable, tested natively; only the code-page pair is picked by the toolchain.
+set(DORVEL_MODEL_SOURCES
+    src/model/Session.cpp
+    src/model/SqlRunner.cpp
+    src/model/ResultStore.cpp
+    src/model/CellText.cpp
+    src/model/CopyText.cpp
+    src/model/RowSelection.cpp
+    src/model/DropText.cpp
+    src/model/TreeIcons.cpp
+    src/model/ShadowFade.cpp
+    src/model/CreateTableSql.cpp
+    src/model/CreateIndexSql.cpp
+    src/model/CreateTriggerSql.cpp
+    src/model/TextFilters.cpp
     src/model/ByteSink.cpp
-    src/model/Utf8.cpp
     src/model/TextEncoding.cpp
     src/model/ColumnNames.cpp
     src/model/TableWriter.cpp
@@ -10,7 +24,7 @@ list(APPEND DORVEL_CORE_SOURCES
     src/model/SqlSplitter.cpp
 )
 if(WIN32)
-    list(APPEND DORVEL_CORE_SOURCES src/model/CodePage_win.cpp)
+    list(APPEND DORVEL_MODEL_SOURCES src/model/CodePage_win.cpp)
 else()
-    list(APPEND DORVEL_CORE_SOURCES src/model/CodePage_posix.cpp)
+    list(APPEND DORVEL_MODEL_SOURCES src/model/CodePage_posix.cpp)
 endif()

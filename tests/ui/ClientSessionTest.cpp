@@ -17,7 +17,7 @@
 #include "TreeItems.h"
 #include "UiTest.h"
 #include "app/MainWindow.h"
-#include "app/win/Text.h"
+#include "base/Text.h"
 #include "data/ConfigStore.h"
 #include "data/Platform.h"
 #include "data/SqliteLibrary.h"
@@ -29,7 +29,7 @@ namespace {
 using app::Command;
 using app::MainEvent;
 using app::MainWindow;
-using app::PopupKind;
+using model::PopupKind;
 
 constexpr const char* kQuestion =
     "当前事务中有尚未提交的修改。\n是：提交后继续\n否：回滚后继续\n取消：返回，继续工作";
@@ -57,7 +57,7 @@ protected:
     MainWindow& Start(const std::string& startupFile = {}) {
         window_ = std::make_unique<MainWindow>(
             errors_, app::ProgramPaths{data::ProgramDirectory(), dir_.Str()});
-        window_->onPopup = [this](PopupKind kind) { popups_.push_back(kind); };
+        window_->onPopup = [this](model::PopupKind kind) { popups_.push_back(kind); };
         window_->onDialogOpened = [this](dialogs::DialogWindow& d) { CloseUnexpected(d); };
         if (!startupFile.empty()) window_->SetStartupFile(startupFile);
         EXPECT_TRUE(window_->Create(SW_SHOWNORMAL));
@@ -100,7 +100,7 @@ protected:
 
     // One file dropped on the main window from the shell.
     void DropFile(const std::string& path) {
-        const std::wstring wide = win::Widen(path) + L'\0' + L'\0';
+        const std::wstring wide = base::Widen(path) + L'\0' + L'\0';
         const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + wide.size() * 2);
         auto* files = static_cast<DROPFILES*>(GlobalLock(memory));
         files->pFiles = sizeof(DROPFILES);
@@ -162,7 +162,7 @@ protected:
         wchar_t buffer[256] = {};
         ListView_GetItemText(window_->Results().DataList(), row, col, buffer,
                              static_cast<int>(std::size(buffer)));
-        return win::Narrow(buffer);
+        return base::Narrow(buffer);
     }
     std::string Caption(int col) const {
         wchar_t buffer[256] = {};
@@ -171,7 +171,7 @@ protected:
         column.pszText = buffer;
         column.cchTextMax = static_cast<int>(std::size(buffer));
         ListView_GetColumn(window_->Results().DataList(), col, &column);
-        return win::Narrow(buffer);
+        return base::Narrow(buffer);
     }
 
     std::string LastDb() const {
@@ -183,7 +183,7 @@ protected:
 
     TempDir dir_;
     std::unique_ptr<MainWindow> window_;
-    std::vector<PopupKind> popups_;
+    std::vector<model::PopupKind> popups_;
     int dialogs_ = 0;
     std::size_t logSeen_ = 0;
 };
@@ -219,7 +219,7 @@ TEST_F(ClientSessionTest, ConnectsThroughTheDialogCreatingOpeningAndRefusing) {
 
     // A file that is not a database is refused; the open database, caption and lastDB stay.
     {
-        std::ofstream out(std::filesystem::path(win::Widen(dir_.File("notes.db"))),
+        std::ofstream out(std::filesystem::path(base::Widen(dir_.File("notes.db"))),
                           std::ios::binary);
         out << std::string(2048, 'x');
     }
@@ -253,21 +253,21 @@ TEST_F(ClientSessionTest, TreeListsEachKindAndItsPopupCommandsDropAndEmpty) {
     struct Case {
         int category;
         const char* object;  // nullptr: the category itself
-        PopupKind want;      // None: no popup at all
+        model::PopupKind want;  // None: no popup at all
     } cases[] = {
-        {0, "items", PopupKind::Table},       {1, "cheap", PopupKind::View},
-        {2, "items_name", PopupKind::Index},  {3, "items_log", PopupKind::Trigger},
-        {0, nullptr, PopupKind::CreateTable}, {1, nullptr, PopupKind::None},
-        {2, nullptr, PopupKind::CreateIndex}, {3, nullptr, PopupKind::CreateTrigger},
+        {0, "items", model::PopupKind::Table},       {1, "cheap", model::PopupKind::View},
+        {2, "items_name", model::PopupKind::Index},  {3, "items_log", model::PopupKind::Trigger},
+        {0, nullptr, model::PopupKind::CreateTable}, {1, nullptr, model::PopupKind::None},
+        {2, nullptr, model::PopupKind::CreateIndex}, {3, nullptr, model::PopupKind::CreateTrigger},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.object ? c.object : Text(Category(c.category)));
         popups_.clear();
         RightClickOn(c.object ? Object(c.category, c.object) : Category(c.category));
-        if (c.want == PopupKind::None) {
+        if (c.want == model::PopupKind::None) {
             EXPECT_TRUE(popups_.empty());
         } else {
-            EXPECT_EQ(popups_, std::vector<PopupKind>{c.want});
+            EXPECT_EQ(popups_, std::vector<model::PopupKind>{c.want});
         }
     }
 
@@ -275,10 +275,10 @@ TEST_F(ClientSessionTest, TreeListsEachKindAndItsPopupCommandsDropAndEmpty) {
     TreeView_SelectItem(TreeHwnd(), Object(2, "items_name"));
     popups_.clear();
     PressKey(TreeHwnd(), VK_F10, MOD_SHIFT);
-    EXPECT_EQ(popups_, std::vector<PopupKind>{PopupKind::Index});
+    EXPECT_EQ(popups_, std::vector<model::PopupKind>{model::PopupKind::Index});
     popups_.clear();
     PressKey(TreeHwnd(), VK_APPS);
-    EXPECT_EQ(popups_, std::vector<PopupKind>{PopupKind::Index});
+    EXPECT_EQ(popups_, std::vector<model::PopupKind>{model::PopupKind::Index});
 
     // Emptying resets the AUTOINCREMENT counter: the next row gets id 1.
     RightClickOn(Object(0, "items"));
@@ -550,7 +550,7 @@ TEST_F(ClientSessionTest, ARestartReopensTheLastDatabaseButNeverRecreatesADelete
     EXPECT_EQ(DataRows(), 3);
     window_.reset();
 
-    ASSERT_TRUE(std::filesystem::remove(std::filesystem::path(win::Widen(shop))));
+    ASSERT_TRUE(std::filesystem::remove(std::filesystem::path(base::Widen(shop))));
     MainWindow& third = Start();
     EXPECT_EQ(third.Text(), "Dorvel3.15.2");
     EXPECT_FALSE(FileExists(shop));
@@ -585,7 +585,7 @@ TEST_F(ClientSessionTest, CreateIndexFromThePopupListsAndSelectsTheNewIndex) {
     MainWindow& w = Start();
     Connect("shop.db");
     RightClickOn(Category(2));
-    ASSERT_EQ(popups_, std::vector<PopupKind>{PopupKind::CreateIndex});
+    ASSERT_EQ(popups_, std::vector<model::PopupKind>{model::PopupKind::CreateIndex});
 
     w.onDialogOpened = [&](dialogs::DialogWindow& d) {
         auto& dialog = dynamic_cast<dialogs::CreateIndexDialog&>(d);

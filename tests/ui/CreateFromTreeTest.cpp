@@ -18,7 +18,7 @@
 #include "TreeItems.h"
 #include "UiTest.h"
 #include "app/MainWindow.h"
-#include "app/win/Text.h"
+#include "base/Text.h"
 #include "data/Platform.h"
 #include "data/SqliteLibrary.h"
 #include "dialogs/CreateIndexDialog.h"
@@ -29,8 +29,8 @@ namespace {
 
 using app::Command;
 using app::MainWindow;
-using app::ObjectKind;
-using app::PopupKind;
+using model::ObjectKind;
+using model::PopupKind;
 
 constexpr const char* kTwoTablesSql = R"(
 create table t(a, c);
@@ -62,17 +62,17 @@ constexpr UINT kWatchdogMs = 10000;
 // What a creation dialog opened from the tree looks like, and how it is reached.
 struct DialogCase {
     int category;  // index of the category node: 表, 视图, 索引, 触发器
-    PopupKind popup;
+    model::PopupKind popup;
     Command command;
     const char* caption;
     int w, h;  // outer size at 96 DPI
 };
 constexpr DialogCase kTableDialog{
-    0, PopupKind::CreateTable, app::kCmdCreateTable, "创建数据表 ", 496, 313};
-constexpr DialogCase kIndexDialog{2, PopupKind::CreateIndex, app::kCmdCreateIndex, "创建索引", 378,
-                                  124};
+    0, model::PopupKind::CreateTable, app::kCmdCreateTable, "创建数据表 ", 496, 313};
+constexpr DialogCase kIndexDialog{
+    2, model::PopupKind::CreateIndex, app::kCmdCreateIndex, "创建索引", 378, 124};
 constexpr DialogCase kTriggerDialog{
-    3, PopupKind::CreateTrigger, app::kCmdCreateTrigger, "创建触发器", 455, 313};
+    3, model::PopupKind::CreateTrigger, app::kCmdCreateTrigger, "创建触发器", 455, 313};
 
 // Esc as the keyboard delivers it to a unit, posted so that the dialog's own loop handles it.
 void PostEsc(HWND unit) {
@@ -117,7 +117,7 @@ protected:
     MainWindow& Start(const std::string& database) {
         window_ = std::make_unique<MainWindow>(
             sink_, app::ProgramPaths{data::ProgramDirectory(), dir_.Str()});
-        window_->onPopup = [this](PopupKind kind) { popups_.push_back(kind); };
+        window_->onPopup = [this](model::PopupKind kind) { popups_.push_back(kind); };
         window_->onDialogOpened = [](dialogs::DialogWindow& d) {
             ADD_FAILURE() << "unexpected dialog " << d.Text();
             PostMessageW(d.Hwnd(), WM_CLOSE, 0, 0);
@@ -159,7 +159,7 @@ protected:
                       const std::function<void(dialogs::DialogWindow&)>& drive) {
         popups_.clear();
         RightClickOn(Category(c.category));
-        ASSERT_EQ(popups_, std::vector<PopupKind>{c.popup});
+        ASSERT_EQ(popups_, std::vector<model::PopupKind>{c.popup});
 
         HWND opened = nullptr;
         UINT_PTR watchdog = 0;
@@ -200,7 +200,7 @@ protected:
     std::vector<std::string> NewLines() { return LinesAddedSince(Log(), logSeen_); }
 
     // After a creation: one outcome line of success, and the new object listed and current.
-    void ExpectCreatedAndCurrent(ObjectKind kind, const std::string& name) {
+    void ExpectCreatedAndCurrent(model::ObjectKind kind, const std::string& name) {
         const std::vector<std::string> lines = NewLines();
         ASSERT_EQ(lines.size(), 1u) << Log();
         EXPECT_TRUE(StartsWith(lines[0], "Code:0")) << lines[0];
@@ -230,7 +230,7 @@ protected:
     SignallingErrorSink sink_;
     TempDir dir_;
     std::unique_ptr<MainWindow> window_;
-    std::vector<PopupKind> popups_;
+    std::vector<model::PopupKind> popups_;
     std::size_t logSeen_ = 0;
 };
 
@@ -302,7 +302,7 @@ TEST_F(CreateFromTreeTest, CreateTableBuildsTheDesignedFieldsAndSelectsTheNewTab
         PostClick(dialog.CreateButton());
     }));
 
-    ExpectCreatedAndCurrent(ObjectKind::kTable, "people");
+    ExpectCreatedAndCurrent(model::ObjectKind::kTable, "people");
     // SQLite makes its counter table together with the first AUTOINCREMENT table.
     EXPECT_EQ(Listed(0), (std::vector<std::string>{"t", "people", "sqlite_sequence"}));
 
@@ -334,7 +334,7 @@ TEST_F(CreateFromTreeTest, CreateIndexMakesIxOnTheChosenColumnAndRefusesANameInU
         dialog.Name().SetText("ix");
         PostClick(dialog.CreateButton());
     }));
-    ExpectCreatedAndCurrent(ObjectKind::kIndex, "ix");
+    ExpectCreatedAndCurrent(model::ObjectKind::kIndex, "ix");
     EXPECT_EQ(Listed(2), std::vector<std::string>{"ix"});
     EXPECT_EQ(Seen("select type || ' ' || tbl_name from sqlite_master where name = 'ix'"),
               std::vector<std::string>{"index t"});
@@ -386,7 +386,7 @@ TEST_F(CreateFromTreeTest, CreateTriggerOnUpdateOfAColumnFiresForThatColumnOnly)
         dialog.Body().SetText("insert into log values (new.c);");
         PostClick(dialog.CreateButton());
     }));
-    ExpectCreatedAndCurrent(ObjectKind::kTrigger, "on_c");
+    ExpectCreatedAndCurrent(model::ObjectKind::kTrigger, "on_c");
     EXPECT_EQ(Listed(3), std::vector<std::string>{"on_c"});
 
     data::SqliteLibrary& db = window_->GetSession().Library();

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/win/Text.h"
+#include "base/Text.h"
 #include "data/ConfigStore.h"
 #include "data/Platform.h"
 #include "data/SqliteLibrary.h"
@@ -32,7 +32,7 @@ TEST(DataSmoke, LoadsSqliteDllFromTheProgramDirectory) {
 
 TEST(DataSmoke, MissingDllIsReportedWithItsPath) {
     const std::string directory =
-        win::Narrow(std::filesystem::temp_directory_path().wstring()) + "dorvel-no-such-folder";
+        base::Narrow(std::filesystem::temp_directory_path().wstring()) + "dorvel-no-such-folder";
     data::SqliteLibrary db(directory);
     EXPECT_FALSE(db.Loaded());
     EXPECT_NE(db.LoadError().find(directory + "\\sqlite3.dll"), std::string::npos)
@@ -44,7 +44,7 @@ TEST(DataSmoke, ConfigStoreWorksUnderAChineseFileName) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / L"Dorvel配置测试.db";
     std::filesystem::remove(file);
-    const std::string path = win::Narrow(file.wstring());
+    const std::string path = base::Narrow(file.wstring());
     {
         data::ConfigStore store(data::ProgramDirectory());
         ASSERT_TRUE(store.OpenAt(path));
@@ -69,7 +69,7 @@ TEST(DataSmoke, HasDirectoryRecognisesWindowsNames) {
     EXPECT_TRUE(data::HasDirectory("/tmp/x"));
     EXPECT_FALSE(data::HasDirectory("学生.db"));
     EXPECT_EQ(data::FullPath("a.db"),
-              win::Narrow(std::filesystem::current_path().wstring()) + "\\a.db");
+              base::Narrow(std::filesystem::current_path().wstring()) + "\\a.db");
 }
 
 }  // namespace

@@ -11,19 +11,19 @@
 #include <vector>
 
 #include "UiTest.h"
-#include "app/win/Text.h"
+#include "base/Text.h"
 #include "data/Platform.h"
 #include "data/SqliteLibrary.h"
 #include "dialogs/ConnectDialog.h"
 #include "dialogs/CreateIndexDialog.h"
-#include "dialogs/CreateIndexSql.h"
 #include "dialogs/CreateTableDialog.h"
 #include "dialogs/CreateTriggerDialog.h"
 #include "dialogs/EditFilters.h"
+#include "model/CreateIndexSql.h"
 
 namespace {
 
-using app::Box;
+using base::Box;
 using Rows = std::vector<std::vector<std::string>>;
 
 // --- helpers --------------------------------------------------------------------------------
@@ -39,7 +39,7 @@ void ExpectDialogWindow(HWND hwnd, const char* caption, int w, int h) {
     ASSERT_TRUE(IsWindow(hwnd));
     std::wstring title(256, L'\0');
     title.resize(static_cast<size_t>(GetWindowTextW(hwnd, title.data(), 256)));
-    EXPECT_EQ(win::Narrow(title), caption);
+    EXPECT_EQ(base::Narrow(title), caption);
     const RECT rc = WindowRectOf(hwnd);
     EXPECT_EQ(rc.right - rc.left, w);
     EXPECT_EQ(rc.bottom - rc.top, h);
@@ -54,7 +54,7 @@ void ExpectDialogWindow(HWND hwnd, const char* caption, int w, int h) {
 
 struct UnitCase {
     const win::Control* unit;
-    Box want;
+    base::Box want;
     const char* text;  // nullptr: not checked
 };
 
@@ -64,7 +64,7 @@ void ExpectUnits(const std::vector<UnitCase>& units) {
     int i = 0;
     for (const UnitCase& u : units) {
         SCOPED_TRACE("unit " + std::to_string(i++) + (u.text ? std::string(" ") + u.text : ""));
-        const Box got = u.unit->GetBox();
+        const base::Box got = u.unit->GetBox();
         wchar_t cls[32] = {};
         GetClassNameW(u.unit->Hwnd(), cls, static_cast<int>(std::size(cls)));
         const bool combo = std::wstring(cls) == WC_COMBOBOXW;
@@ -129,7 +129,7 @@ public:
         std::error_code ignored;
         std::filesystem::remove(file_, ignored);
     }
-    bool Open() { return lib_.Loaded() && lib_.Open(win::Narrow(file_.wstring())) == 0; }
+    bool Open() { return lib_.Loaded() && lib_.Open(base::Narrow(file_.wstring())) == 0; }
     // A new connection, which reads the schema afresh.
     bool Reopen() {
         lib_.Close();
@@ -138,26 +138,26 @@ public:
 
     // What the main window gives the dialogs.
     dialogs::ExecuteFn Execute() {
-        return [this](const std::string& sql) -> data::Result<void> {
+        return [this](const std::string& sql) -> base::Result<void> {
             std::string error;
             const int rc = lib_.Exec(sql, &error);
-            if (rc != 0) return std::unexpected(data::Error{rc, error});
+            if (rc != 0) return std::unexpected(base::Error{rc, error});
             return {};
         };
     }
     dialogs::ListTablesFn ListTables() {
-        return [this]() -> data::Result<std::vector<std::string>> {
+        return [this]() -> base::Result<std::vector<std::string>> {
             std::vector<std::string> names;
-            for (const auto& row : Query(dialogs::kTableListSql)) names.push_back(row[0]);
+            for (const auto& row : Query(model::kTableListSql)) names.push_back(row[0]);
             return names;
         };
     }
     dialogs::ListColumnsFn ListColumns() {
-        return [this](const std::string& table) -> data::Result<std::vector<std::string>> {
+        return [this](const std::string& table) -> base::Result<std::vector<std::string>> {
             std::vector<std::string> names;
             data::Statement stmt;
-            if (const int rc = lib_.Prepare(dialogs::BuildColumnProbe(table), stmt); rc != 0) {
-                return std::unexpected(data::Error{rc, lib_.ErrorMessage()});
+            if (const int rc = lib_.Prepare(model::BuildColumnProbe(table), stmt); rc != 0) {
+                return std::unexpected(base::Error{rc, lib_.ErrorMessage()});
             }
             for (int c = 0; c < lib_.ColumnCount(stmt); ++c)
                 names.push_back(lib_.ColumnName(stmt, c));
@@ -189,13 +189,13 @@ private:
 };
 
 // SQLite's refusal, for any callback's result.
-std::unexpected<data::Error> Refuse(int code, const std::string& message) {
-    return std::unexpected(data::Error{code, message});
+std::unexpected<base::Error> Refuse(int code, const std::string& message) {
+    return std::unexpected(base::Error{code, message});
 }
 
 // Types text into an edit as the keyboard does: one WM_CHAR per UTF-16 unit.
 void Type(HWND edit, const std::string& utf8) {
-    for (wchar_t c : win::Widen(utf8)) PostMessageW(edit, WM_CHAR, c, 1);
+    for (wchar_t c : base::Widen(utf8)) PostMessageW(edit, WM_CHAR, c, 1);
 }
 
 HWND ComboEdit(const win::ComboBox& box) {
@@ -209,7 +209,7 @@ HWND ComboEdit(const win::ComboBox& box) {
 
 TEST_F(UiTest, EveryDialogOpensCentredAtItsSizeAndClosesOnEsc) {
     dialogs::ConnectDialog connect(
-        errors_, [](const std::string&) -> data::Result<std::string> { return std::string(); });
+        errors_, [](const std::string&) -> base::Result<std::string> { return std::string(); });
     dialogs::CreateTableDialog table(errors_, nullptr, nullptr);
     dialogs::CreateIndexDialog index(errors_, nullptr, nullptr, nullptr, nullptr);
     dialogs::CreateTriggerDialog trigger(errors_, nullptr, nullptr, nullptr, nullptr);
@@ -269,7 +269,7 @@ TEST_F(UiTest, DialogsScaleTheirDesignForTheDpi) {
     const RECT rc = WindowRectOf(table.Hwnd());
     EXPECT_EQ(rc.right - rc.left, 744);
     EXPECT_EQ(rc.bottom - rc.top, 470);  // 313 * 1.5, rounded half away from zero
-    EXPECT_EQ(table.LengthBox().GetBox(), (Box{554, 62, 168, 36}));
+    EXPECT_EQ(table.LengthBox().GetBox(), (base::Box{554, 62, 168, 36}));
     EXPECT_EQ(table.FieldListView().ColumnWidth(0), 180);
 
     // Moved to a 96-DPI monitor: the suggested frame, every unit at its design place again.
@@ -277,8 +277,8 @@ TEST_F(UiTest, DialogsScaleTheirDesignForTheDpi) {
     SendMessageW(table.Hwnd(), WM_DPICHANGED, MAKEWPARAM(96, 96),
                  reinterpret_cast<LPARAM>(&suggested));
     EXPECT_EQ(WindowRectOf(table.Hwnd()).right, 596);
-    EXPECT_EQ(table.LengthBox().GetBox(), (Box{369, 41, 112, 24}));
-    EXPECT_EQ(table.FieldListView().GetBox(), (Box{0, 106, 488, 176}));
+    EXPECT_EQ(table.LengthBox().GetBox(), (base::Box{369, 41, 112, 24}));
+    EXPECT_EQ(table.FieldListView().GetBox(), (base::Box{0, 106, 488, 176}));
     EXPECT_EQ(table.FieldListView().ColumnWidth(0), 120);
 }
 
@@ -309,7 +309,7 @@ TEST_F(UiTest, ModalRunDisablesTheOwnerUntilTheDialogEnds) {
 class ConnectDialogTest : public UiTest {
 protected:
     std::vector<std::string> asked_;
-    data::Result<std::string> answer_ = std::string("C:\\db\\my.db");
+    base::Result<std::string> answer_ = std::string("C:\\db\\my.db");
     dialogs::ConnectDialog dlg_{errors_, [this](const std::string& name) {
                                     asked_.push_back(name);
                                     return answer_;
@@ -350,7 +350,7 @@ TEST_F(ConnectDialogTest, EnterInTheNameBoxConnectsAndCloses) {
 }
 
 TEST_F(ConnectDialogTest, FailureIsToldAndTheDialogStaysWithTheName) {
-    answer_ = std::unexpected(data::Error{14, "unable to open database file"});
+    answer_ = std::unexpected(base::Error{14, "unable to open database file"});
     ASSERT_TRUE(dlg_.Create(owner_.Hwnd()));
     dlg_.NameBox().SetText("x:\\no\\such.db");
     dlg_.ConnectButton().ClickByUser();
@@ -377,9 +377,9 @@ TEST_F(UiTest, ConnectDialogActsOnlyOnAnEnterPressedInTheNameBox) {
         }
     } errors;
     int attempts = 0;
-    dialogs::ConnectDialog dlg(errors, [&](const std::string&) -> data::Result<std::string> {
+    dialogs::ConnectDialog dlg(errors, [&](const std::string&) -> base::Result<std::string> {
         ++attempts;
-        return std::unexpected(data::Error{26, "file is not a database"});
+        return std::unexpected(base::Error{26, "file is not a database"});
     });
     ASSERT_TRUE(dlg.Create(owner_.Hwnd()));
     errors.nameBox = dlg.NameBox().Hwnd();
@@ -470,7 +470,7 @@ class CreateTableDialogTest : public UiTest {
 protected:
     std::vector<std::string> executed_;
     std::vector<std::string> created_;
-    data::Result<void> answer_;
+    base::Result<void> answer_;
     dialogs::CreateTableDialog dlg_{errors_,
                                     [this](const std::string& sql) {
                                         executed_.push_back(sql);
@@ -758,7 +758,7 @@ class CreateIndexDialogTest : public UiTest {
 protected:
     std::vector<std::string> executed_;
     std::vector<std::string> created_;
-    data::Result<void> answer_;
+    base::Result<void> answer_;
     dialogs::CreateIndexDialog dlg_{errors_,
                                     [] {
                                         return std::vector<std::string>{"a", "b c"};
@@ -886,7 +886,7 @@ class CreateTriggerDialogTest : public UiTest {
 protected:
     std::vector<std::string> executed_;
     std::vector<std::string> created_;
-    data::Result<void> answer_;
+    base::Result<void> answer_;
     dialogs::CreateTriggerDialog dlg_{
         errors_,
         [] {
@@ -1031,7 +1031,7 @@ TEST_F(CreateTriggerDialogTest, UpdateColumnIsTrimmedAndMustBeTheTables) {
         SCOPED_TRACE(typed);
         dlg_.Column().SetText(typed);
         dlg_.CreateButton().ClickByUser();
-        EXPECT_EQ(Said(), std::string("表中没有字段 ") + dialogs::TriggerColumn({.column = typed}));
+        EXPECT_EQ(Said(), std::string("表中没有字段 ") + model::TriggerColumn({.column = typed}));
         EXPECT_TRUE(executed_.empty());
         EXPECT_TRUE(dlg_.Exists());
     }
@@ -1068,7 +1068,7 @@ TEST_F(CreateTriggerDialogTest, AColumnForInsertOrDeleteIsStillOnlyIgnored) {
 
 // --- listing failures in the index and trigger dialogs --------------------------------------
 
-data::Result<std::vector<std::string>> NoSuchModule() {
+base::Result<std::vector<std::string>> NoSuchModule() {
     return Refuse(1, "no such module: nosuchmodule");
 }
 
@@ -1085,11 +1085,11 @@ std::vector<ListingCase> ListingCases() {
         {"tables locked", [] { return Refuse(5, "database is locked"); }, nullptr,
          "无法读取表：错误码：5，database is locked"},
         {"columns of a virtual table without its module",
-         [] { return data::Result<std::vector<std::string>>(std::vector<std::string>{"ghost"}); },
+         [] { return base::Result<std::vector<std::string>>(std::vector<std::string>{"ghost"}); },
          [](const std::string&) { return NoSuchModule(); },
          "无法读取字段：错误码：1，no such module: nosuchmodule"},
         {"columns locked",
-         [] { return data::Result<std::vector<std::string>>(std::vector<std::string>{"t"}); },
+         [] { return base::Result<std::vector<std::string>>(std::vector<std::string>{"t"}); },
          [](const std::string&) { return Refuse(5, "database is locked"); },
          "无法读取字段：错误码：5，database is locked"},
     };
@@ -1101,7 +1101,7 @@ TEST_F(UiTest, IndexDialogShowsAFailedListingInsteadOfAskingForAField) {
         std::vector<std::string> executed;
         dialogs::CreateIndexDialog dlg(
             errors_, c.tables, c.columns,
-            [&](const std::string& sql) -> data::Result<void> {
+            [&](const std::string& sql) -> base::Result<void> {
                 executed.push_back(sql);
                 return {};
             },
@@ -1127,7 +1127,7 @@ TEST_F(UiTest, TriggerDialogShowsAFailedListingInItsRedLabel) {
         std::vector<std::string> executed;
         dialogs::CreateTriggerDialog dlg(
             errors_, c.tables, c.columns,
-            [&](const std::string& sql) -> data::Result<void> {
+            [&](const std::string& sql) -> base::Result<void> {
                 executed.push_back(sql);
                 return {};
             },

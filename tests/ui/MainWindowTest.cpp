@@ -1,5 +1,5 @@
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <atomic>
 #include <cstring>
@@ -14,22 +14,22 @@
 #include "app/CommandIds.h"
 #include "app/MainWindow.h"
 #include "app/WindowShadow.h"
-#include "app/win/Dpi.h"
-#include "app/win/Text.h"
+#include "base/Text.h"
 #include "data/ConfigStore.h"
 #include "data/Platform.h"
 #include "dialogs/DialogWindow.h"
+#include "win/Dpi.h"
 
 namespace {
 
 using app::Command;
 using app::MainEvent;
 using app::MainWindow;
-using app::PopupKind;
 using app::ProgramPaths;
+using model::PopupKind;
 using win::Box;
 
-Box BoxOf(HWND hwnd) {
+base::Box BoxOf(HWND hwnd) {
     RECT rc{};
     GetWindowRect(hwnd, &rc);
     MapWindowPoints(HWND_DESKTOP, GetParent(hwnd), reinterpret_cast<POINT*>(&rc), 2);
@@ -40,7 +40,7 @@ std::string MenuText(HMENU menu, int position) {
     wchar_t buffer[128] = {};
     GetMenuStringW(menu, static_cast<UINT>(position), buffer, static_cast<int>(std::size(buffer)),
                    MF_BYPOSITION);
-    return win::Narrow(buffer);
+    return base::Narrow(buffer);
 }
 
 LOGFONTW FontOf(HWND hwnd) {
@@ -140,7 +140,7 @@ TEST_F(MainWindowTest, CaptionNamesTheOpenDatabaseAndGoesBackWithoutOne) {
 TEST_F(MainWindowTest, UnitsKeepTheirDesignPlacesAndFillTheClientArea) {
     struct Case {
         int dpi;
-        Box treeFrame, tree, sqlFrame, sqlBoxAt, tabsAt;  // sqlBoxAt/tabsAt: x, y only
+        base::Box treeFrame, tree, sqlFrame, sqlBoxAt, tabsAt;  // sqlBoxAt/tabsAt: x, y only
         int sqlFrameH;
     } cases[] = {
         {96, {1, -2, 231, 0}, {7, 12, 217, 0}, {234, -2, 0, 226}, {242, 11}, {234, 312}, 226},
@@ -152,32 +152,32 @@ TEST_F(MainWindowTest, UnitsKeepTheirDesignPlacesAndFillTheClientArea) {
         MainWindow& w = Open();
         const RECT client = Client();
 
-        const Box frame = BoxOf(w.TreeFrame());
-        EXPECT_EQ((Box{frame.x, frame.y, frame.w, 0}), c.treeFrame);
+        const base::Box frame = BoxOf(w.TreeFrame());
+        EXPECT_EQ((base::Box{frame.x, frame.y, frame.w, 0}), c.treeFrame);
         EXPECT_EQ(frame.y + frame.h, client.bottom);  // full height
 
-        const Box tree = BoxOf(w.Tree().Hwnd());
-        EXPECT_EQ((Box{tree.x, tree.y, tree.w, 0}), c.tree);
+        const base::Box tree = BoxOf(w.Tree().Hwnd());
+        EXPECT_EQ((base::Box{tree.x, tree.y, tree.w, 0}), c.tree);
         EXPECT_GT(tree.h, 0);
         EXPECT_LE(tree.y + tree.h, frame.y + frame.h);
 
-        const Box sqlFrame = BoxOf(w.SqlFrame());
-        EXPECT_EQ((Box{sqlFrame.x, sqlFrame.y, 0, sqlFrame.h}), c.sqlFrame);
+        const base::Box sqlFrame = BoxOf(w.SqlFrame());
+        EXPECT_EQ((base::Box{sqlFrame.x, sqlFrame.y, 0, sqlFrame.h}), c.sqlFrame);
         EXPECT_EQ(sqlFrame.x + sqlFrame.w, client.right);
 
-        const Box sqlBox = BoxOf(w.SqlBox().Hwnd());
+        const base::Box sqlBox = BoxOf(w.SqlBox().Hwnd());
         EXPECT_EQ(sqlBox.x, c.sqlBoxAt.x);
         EXPECT_EQ(sqlBox.y, c.sqlBoxAt.y);
         EXPECT_LE(sqlBox.x + sqlBox.w, sqlFrame.x + sqlFrame.w);
         EXPECT_LE(sqlBox.y + sqlBox.h, sqlFrame.y + sqlFrame.h);
         EXPECT_GT(sqlBox.w, sqlFrame.w * 9 / 10);  // fills its frame
 
-        const Box tabs = BoxOf(w.Results().Tabs());
+        const base::Box tabs = BoxOf(w.Results().Tabs());
         EXPECT_EQ(tabs.x, c.tabsAt.x);
         EXPECT_EQ(tabs.y, c.tabsAt.y);
         EXPECT_EQ(tabs.x + tabs.w, client.right);
         EXPECT_EQ(tabs.y + tabs.h, client.bottom);
-        const Box result = BoxOf(w.Results().ResultBox());
+        const base::Box result = BoxOf(w.Results().ResultBox());
         EXPECT_GE(result.x, tabs.x);
         EXPECT_GE(result.y, tabs.y);
         EXPECT_LE(result.x + result.w, tabs.x + tabs.w);
@@ -241,7 +241,7 @@ TEST_F(MainWindowTest, AHandlerThatDestroysTheWindowStopsTheStartUpEvents) {
 TEST_F(MainWindowTest, SizeChangedFollowsMinimiseMaximiseAndRestore) {
     MainWindow& w = Open();
     const RECT designClient = Client();
-    const Box designTabs = BoxOf(w.Results().Tabs());
+    const base::Box designTabs = BoxOf(w.Results().Tabs());
 
     events_.clear();
     ShowWindow(w.Hwnd(), SW_MINIMIZE);
@@ -255,7 +255,7 @@ TEST_F(MainWindowTest, SizeChangedFollowsMinimiseMaximiseAndRestore) {
     EXPECT_NE(std::count(events_.begin(), events_.end(), MainEvent::kSizeChanged), 0);
     const RECT maxClient = Client();
     EXPECT_GT(maxClient.right, designClient.right);
-    const Box maxTabs = BoxOf(w.Results().Tabs());
+    const base::Box maxTabs = BoxOf(w.Results().Tabs());
     EXPECT_EQ(maxTabs.x + maxTabs.w, maxClient.right);
     EXPECT_EQ(maxTabs.y + maxTabs.h, maxClient.bottom);
 
@@ -288,7 +288,7 @@ TEST_F(MainWindowTest, DroppedFilesGiveOnePathOrEachPathFollowedByCrLf) {
     } cases[] = {
         {{L"C:\\数据\\学生.db"}, "C:\\数据\\学生.db"},
         {{L"C:\\a.db", L"C:\\文件夹"}, "C:\\a.db\r\nC:\\文件夹\r\n"},
-        {{longPath}, win::Narrow(longPath)},
+        {{longPath}, base::Narrow(longPath)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want.substr(0, 40));
@@ -322,13 +322,13 @@ TEST_F(MainWindowTest, MenuBarHoldsOnlyFileAndEditWithTheirItemsAndStartStates) 
     } menus[] = {
         {GetSubMenu(bar, 0), file},
         {GetSubMenu(bar, 1), edit},
-        {w.GetMenus().Popup(PopupKind::Table), {{"清空表", kOn}, {"删除表", kOn}}},
-        {w.GetMenus().Popup(PopupKind::CreateTable), {{"创建表", kOn}}},
-        {w.GetMenus().Popup(PopupKind::View), {{"删除视图", kOn}}},
-        {w.GetMenus().Popup(PopupKind::Index), {{"删除索引", kOn}}},
-        {w.GetMenus().Popup(PopupKind::CreateIndex), {{"创建索引", kOn}}},
-        {w.GetMenus().Popup(PopupKind::Trigger), {{"删除触发器", kOn}}},
-        {w.GetMenus().Popup(PopupKind::CreateTrigger), {{"创建触发器", kOn}}},
+        {w.GetMenus().Popup(model::PopupKind::Table), {{"清空表", kOn}, {"删除表", kOn}}},
+        {w.GetMenus().Popup(model::PopupKind::CreateTable), {{"创建表", kOn}}},
+        {w.GetMenus().Popup(model::PopupKind::View), {{"删除视图", kOn}}},
+        {w.GetMenus().Popup(model::PopupKind::Index), {{"删除索引", kOn}}},
+        {w.GetMenus().Popup(model::PopupKind::CreateIndex), {{"创建索引", kOn}}},
+        {w.GetMenus().Popup(model::PopupKind::Trigger), {{"删除触发器", kOn}}},
+        {w.GetMenus().Popup(model::PopupKind::CreateTrigger), {{"创建触发器", kOn}}},
     };
     for (const MenuCase& m : menus) {
         ASSERT_NE(m.menu, nullptr);
@@ -344,7 +344,7 @@ TEST_F(MainWindowTest, MenuBarHoldsOnlyFileAndEditWithTheirItemsAndStartStates) 
             EXPECT_EQ((state & MF_CHECKED) != 0, (want.state & kCheck) != 0);
         }
     }
-    EXPECT_EQ(w.GetMenus().Popup(PopupKind::None), nullptr);
+    EXPECT_EQ(w.GetMenus().Popup(model::PopupKind::None), nullptr);
 }
 
 TEST_F(MainWindowTest, ShortcutsOfDisabledItemsDoNothingAndCtrlNConnects) {
@@ -458,7 +458,7 @@ TEST_F(MainWindowTest, RestoresTheLastSqlAndSavesItOnTheTimerAndAtTheEnd) {
 TEST_F(MainWindowTest, AForeignDorvelDbIsLeftAloneAndTheUserIsToldOnce) {
     const std::string garbage = "not a database at all, but a file of the user's";
     {
-        std::ofstream out(std::filesystem::path(win::Widen(dir_.ConfigPath())), std::ios::binary);
+        std::ofstream out(std::filesystem::path(base::Widen(dir_.ConfigPath())), std::ios::binary);
         out << garbage;
     }
     MainWindow& w = Open();
@@ -467,7 +467,7 @@ TEST_F(MainWindowTest, AForeignDorvelDbIsLeftAloneAndTheUserIsToldOnce) {
     SendMessageW(w.Hwnd(), WM_TIMER, MainWindow::kTimerSaveSql, 0);
     window_.reset();
 
-    std::ifstream in(std::filesystem::path(win::Widen(dir_.ConfigPath())), std::ios::binary);
+    std::ifstream in(std::filesystem::path(base::Widen(dir_.ConfigPath())), std::ios::binary);
     const std::string contents((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(contents, garbage);
     EXPECT_TRUE(errors_.shown.empty());  // said in the result box, not in a message box
@@ -617,7 +617,7 @@ TEST_F(MainWindowTest, ALockedDorvelDbIsTriedAgainAtTheNextTickAndAFailedCloseSa
 
 TEST_F(MainWindowTest, ConfigNoteAppearsOnceInTheResultBox) {
     {
-        std::ofstream out(std::filesystem::path(win::Widen(dir_.ConfigPath())), std::ios::binary);
+        std::ofstream out(std::filesystem::path(base::Widen(dir_.ConfigPath())), std::ios::binary);
         out << "not a database";
     }
     MainWindow& w = Open();
@@ -648,8 +648,8 @@ TEST_F(MainWindowTest, DpiChangeTakesTheSuggestedRectangleAndScalesTheUnits) {
     EXPECT_EQ(rc.left, 10);
     EXPECT_EQ(rc.top, 20);
     EXPECT_EQ(rc.right - rc.left, 1281);
-    const Box frame = BoxOf(w.TreeFrame());
-    EXPECT_EQ((Box{frame.x, frame.y, frame.w, 0}), (Box{2, -3, 347, 0}));
+    const base::Box frame = BoxOf(w.TreeFrame());
+    EXPECT_EQ((base::Box{frame.x, frame.y, frame.w, 0}), (base::Box{2, -3, 347, 0}));
     EXPECT_EQ(BoxOf(w.Results().Tabs()).y, 468);
     EXPECT_EQ(FontOf(w.SqlBox().Hwnd()).lfHeight, -29);
 }

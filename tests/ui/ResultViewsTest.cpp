@@ -7,14 +7,14 @@
 
 #include "UiTest.h"
 #include "UnitHost.h"
-#include "app/ResultStore.h"
 #include "app/ResultViews.h"
-#include "app/win/Text.h"
+#include "base/Text.h"
+#include "model/ResultStore.h"
 
 namespace {
 
-using app::CellKind;
 using app::ResultViews;
+using model::CellKind;
 
 constexpr int kTabsId = 200, kResultBoxId = 201, kDataListId = 202;
 
@@ -40,12 +40,12 @@ protected:
     void FillStore(int rows, int from = 0) {
         if (from == 0) store_.Reset({"id", "姓名", "备注"});
         for (int i = from; i < from + rows; ++i) {
-            store_.Append(CellKind::kInteger, std::to_string(i + 1));
-            store_.Append(CellKind::kText, "名" + std::to_string(i + 1));
+            store_.Append(model::CellKind::kInteger, std::to_string(i + 1));
+            store_.Append(model::CellKind::kText, "名" + std::to_string(i + 1));
             if (i % 2 == 0) {
-                store_.Append(CellKind::kNull, {});
+                store_.Append(model::CellKind::kNull, {});
             } else {
-                store_.Append(CellKind::kText, "");
+                store_.Append(model::CellKind::kText, "");
             }
         }
     }
@@ -53,7 +53,7 @@ protected:
         wchar_t buffer[512] = {};
         ListView_GetItemText(views_.DataList(), row, col, buffer,
                              static_cast<int>(std::size(buffer)));
-        return win::Narrow(buffer);
+        return base::Narrow(buffer);
     }
     POINT RowPoint(int row) const {
         RECT rc{};
@@ -65,7 +65,7 @@ protected:
         if (!OpenClipboard(nullptr)) return "<clipboard busy>";
         if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
             if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
-                text = win::Narrow(wide);
+                text = base::Narrow(wide);
                 GlobalUnlock(data);
             }
         }
@@ -75,7 +75,7 @@ protected:
 
     UnitHost host_;
     ResultViews views_;
-    app::ResultStore store_;
+    model::ResultStore store_;
     std::vector<UINT> codes_;
 };
 
@@ -88,9 +88,9 @@ TEST_F(ResultViewsTest, StartsOnTheOutcomePageWithUnitsStyledAsDesigned) {
     item.pszText = caption;
     item.cchTextMax = static_cast<int>(std::size(caption));
     ASSERT_TRUE(TabCtrl_GetItem(tabs, 0, &item));
-    EXPECT_EQ(win::Narrow(caption), "执行结果");
+    EXPECT_EQ(base::Narrow(caption), "执行结果");
     ASSERT_TRUE(TabCtrl_GetItem(tabs, 1, &item));
-    EXPECT_EQ(win::Narrow(caption), "查询数据");
+    EXPECT_EQ(base::Narrow(caption), "查询数据");
     EXPECT_EQ(views_.CurrentPage(), 0);
     EXPECT_TRUE(IsWindowVisible(box));
     EXPECT_FALSE(IsWindowVisible(list));
@@ -237,7 +237,7 @@ TEST_F(ResultViewsTest, DataListAnswersEveryCellFromTheStore) {
     col.pszText = caption;
     col.cchTextMax = static_cast<int>(std::size(caption));
     ASSERT_TRUE(ListView_GetColumn(list, 1, &col));
-    EXPECT_EQ(win::Narrow(caption), "姓名");
+    EXPECT_EQ(base::Narrow(caption), "姓名");
     EXPECT_EQ(ListView_GetItemCount(list), 3);
     EXPECT_EQ(CellShown(0, 0), "1");
     EXPECT_EQ(CellShown(2, 1), "名3");
@@ -249,9 +249,9 @@ TEST_F(ResultViewsTest, DataListAnswersEveryCellFromTheStore) {
     }
 
     // A long text widens its column up to the cap; a new store replaces the columns.
-    app::ResultStore wide;
+    model::ResultStore wide;
     wide.Reset({"x"});
-    wide.Append(CellKind::kText, std::string(500, 'w'));
+    wide.Append(model::CellKind::kText, std::string(500, 'w'));
     views_.ShowStore(&wide);
     EXPECT_EQ(Header_GetItemCount(ListView_GetHeader(list)), 1);
     EXPECT_EQ(ListView_GetColumnWidth(list, 0), 400);
@@ -270,10 +270,10 @@ TEST_F(ResultViewsTest, ACellShowsItsStartOnOneLineHoweverLongItIs) {
     std::string big = "x\ty\r\nz";                  // six units once on one line
     while (big.size() < (std::size_t{4} << 20)) big += emoji;
     store_.Reset({"json", "n"});
-    store_.Append(CellKind::kText, big);
-    store_.Append(CellKind::kInteger, "1");
-    store_.Append(CellKind::kText, std::string("a\0b", 3));
-    store_.Append(CellKind::kInteger, "2");
+    store_.Append(model::CellKind::kText, big);
+    store_.Append(model::CellKind::kInteger, "1");
+    store_.Append(model::CellKind::kText, std::string("a\0b", 3));
+    store_.Append(model::CellKind::kInteger, "2");
 
     struct Handed {
         int cchTextMax;
@@ -316,8 +316,8 @@ TEST_F(ResultViewsTest, SelectingAndCopyingAMillionRows) {
     constexpr int kRows = 1'000'000;
     store_.Reset({"id", "名"});
     for (int i = 1; i <= kRows; ++i) {
-        store_.Append(CellKind::kInteger, std::to_string(i));
-        store_.Append(CellKind::kText, "r");
+        store_.Append(model::CellKind::kInteger, std::to_string(i));
+        store_.Append(model::CellKind::kText, "r");
     }
     views_.ShowStore(&store_);
     const HWND list = views_.DataList();

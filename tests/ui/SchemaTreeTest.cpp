@@ -9,12 +9,12 @@
 #include "UiTest.h"
 #include "UnitHost.h"
 #include "app/SchemaTree.h"
-#include "app/win/Text.h"
+#include "base/Text.h"
 
 namespace {
 
-using app::ObjectKind;
 using app::SchemaTree;
+using model::ObjectKind;
 
 constexpr int kTreeId = 100;
 
@@ -83,13 +83,13 @@ protected:
     }
     // A listing with objects of every kind, in a catalog order that is not alphabetical.
     void ListSample() {
-        tree_.List({{"学生", ObjectKind::kTable},
-                    {"sqlite_autoindex_学生_1", ObjectKind::kIndex},
-                    {"v_all", ObjectKind::kView},
-                    {"b", ObjectKind::kTable},
-                    {"a", ObjectKind::kTable},
-                    {"ix", ObjectKind::kIndex},
-                    {"tr", ObjectKind::kTrigger}});
+        tree_.List({{"学生", model::ObjectKind::kTable},
+                    {"sqlite_autoindex_学生_1", model::ObjectKind::kIndex},
+                    {"v_all", model::ObjectKind::kView},
+                    {"b", model::ObjectKind::kTable},
+                    {"a", model::ObjectKind::kTable},
+                    {"ix", model::ObjectKind::kIndex},
+                    {"tr", model::ObjectKind::kTrigger}});
     }
 
     UnitHost host_;
@@ -133,7 +133,7 @@ TEST_F(SchemaTreeTest, StartsHiddenWithFourCategoriesAndTablesOpenAndCurrent) {
         EXPECT_EQ(Expanded(tv.hItem), i == 0);
     }
     EXPECT_EQ(TreeView_GetSelection(Tree()), Category(0));
-    EXPECT_EQ(tree_.Current(), (SchemaTree::Node{true, ObjectKind::kTable, "表"}));
+    EXPECT_EQ(tree_.Current(), (SchemaTree::Node{true, model::ObjectKind::kTable, "表"}));
 
     const HIMAGELIST images = TreeView_GetImageList(Tree(), TVSIL_NORMAL);
     ASSERT_NE(images, nullptr);
@@ -172,7 +172,7 @@ TEST_F(SchemaTreeTest, ListsObjectsUnderTheirCategoriesInCatalogOrder) {
     ASSERT_TRUE(TreeView_GetItem(Tree(), &tv));
     EXPECT_EQ(tv.iImage, 4);
     EXPECT_EQ(tv.iSelectedImage, 4);
-    EXPECT_EQ(tv.lParam, static_cast<LPARAM>(ObjectKind::kIndex));
+    EXPECT_EQ(tv.lParam, static_cast<LPARAM>(model::ObjectKind::kIndex));
     // Tables were open from the start, the others stay folded.
     EXPECT_TRUE(Expanded(Category(0)));
     EXPECT_FALSE(Expanded(Category(1)));
@@ -183,33 +183,33 @@ TEST_F(SchemaTreeTest, RelistingKeepsOpenCategoriesAndTheCurrentObject) {
     ListSample();
     TreeView_Expand(Tree(), Category(2), TVE_EXPAND);
     TreeView_Expand(Tree(), Category(0), TVE_COLLAPSE);
-    ASSERT_TRUE(tree_.SelectObject(ObjectKind::kIndex, "ix"));
+    ASSERT_TRUE(tree_.SelectObject(model::ObjectKind::kIndex, "ix"));
     events_.clear();
 
     ListSample();
     EXPECT_FALSE(Expanded(Category(0)));
     EXPECT_TRUE(Expanded(Category(2)));
-    EXPECT_EQ(tree_.Current(), (SchemaTree::Node{false, ObjectKind::kIndex, "ix"}));
+    EXPECT_EQ(tree_.Current(), (SchemaTree::Node{false, model::ObjectKind::kIndex, "ix"}));
     EXPECT_TRUE(events_.empty());
 
     // The current object gone: its category becomes current, reported once as the program's.
-    tree_.List({{"ix2", ObjectKind::kIndex}});
-    EXPECT_EQ(tree_.Current(), (SchemaTree::Node{true, ObjectKind::kIndex, "索引"}));
+    tree_.List({{"ix2", model::ObjectKind::kIndex}});
+    EXPECT_EQ(tree_.Current(), (SchemaTree::Node{true, model::ObjectKind::kIndex, "索引"}));
     EXPECT_EQ(events_, (std::vector<std::string>{"changed 2"}));
 
     // A database without objects shows only the categories; an emptied category that was open
     // shows its next objects open.
     tree_.Clear();
     EXPECT_EQ(TreeView_GetCount(Tree()), 4u);
-    tree_.List({{"ix3", ObjectKind::kIndex}});
+    tree_.List({{"ix3", model::ObjectKind::kIndex}});
     EXPECT_TRUE(Expanded(Category(2)));
 }
 
 TEST_F(SchemaTreeTest, SelectObjectIsAChangeByTheProgram) {
     ListSample();
-    EXPECT_TRUE(tree_.SelectObject(ObjectKind::kTable, "a"));
-    EXPECT_EQ(tree_.Current(), (SchemaTree::Node{false, ObjectKind::kTable, "a"}));
-    EXPECT_FALSE(tree_.SelectObject(ObjectKind::kView, "a"));  // kinds do not mix
+    EXPECT_TRUE(tree_.SelectObject(model::ObjectKind::kTable, "a"));
+    EXPECT_EQ(tree_.Current(), (SchemaTree::Node{false, model::ObjectKind::kTable, "a"}));
+    EXPECT_FALSE(tree_.SelectObject(model::ObjectKind::kView, "a"));  // kinds do not mix
     EXPECT_EQ(events_, (std::vector<std::string>{"changed 2"}));
 }
 
@@ -219,8 +219,8 @@ TEST_F(SchemaTreeTest, RightClickOnAnObjectMakesItCurrentThenRaisesRightButton) 
     const HTREEITEM b = Child(Category(0), 1);
     RightClick(Tree(), LabelCentre(b));
     EXPECT_EQ(events_, (std::vector<std::string>{"changed 2", "right"}));
-    ASSERT_EQ(tree_.Current(), (SchemaTree::Node{false, ObjectKind::kTable, "b"}));
-    EXPECT_EQ(SchemaTree::PopupFor(*tree_.Current()), app::PopupKind::Table);
+    ASSERT_EQ(tree_.Current(), (SchemaTree::Node{false, model::ObjectKind::kTable, "b"}));
+    EXPECT_EQ(SchemaTree::PopupFor(*tree_.Current()), model::PopupKind::Table);
 
     // On the current item (its picture this time) only the right button is raised.
     events_.clear();
@@ -261,9 +261,9 @@ TEST_F(SchemaTreeTest, ClickReportsTheMouseAndArrowKeysTheKeyboard) {
     tree_.Show(true);
     ListSample();
     Click(Tree(), LabelCentre(Child(Category(0), 2)));
-    EXPECT_EQ(tree_.Current(), (SchemaTree::Node{false, ObjectKind::kTable, "a"}));
+    EXPECT_EQ(tree_.Current(), (SchemaTree::Node{false, model::ObjectKind::kTable, "a"}));
     PressKey(Tree(), VK_DOWN);
-    EXPECT_EQ(tree_.Current(), (SchemaTree::Node{true, ObjectKind::kView, "视图"}));
+    EXPECT_EQ(tree_.Current(), (SchemaTree::Node{true, model::ObjectKind::kView, "视图"}));
     EXPECT_EQ(events_, (std::vector<std::string>{"changed 1", "changed 0"}));
 }
 
@@ -296,7 +296,7 @@ TEST_F(SchemaTreeTest, OpeningAndClosingACategoryAsksFirstAndFalseKeepsItsState)
 
 TEST_F(SchemaTreeTest, DoubleClickOnACategoryWithoutChildrenAsksNothing) {
     tree_.Show(true);
-    tree_.List({{"t", ObjectKind::kTable}});
+    tree_.List({{"t", model::ObjectKind::kTable}});
     DoubleClick(Tree(), LabelCentre(Category(1)));
     for (const std::string& e : events_) EXPECT_EQ(e.find("expanding"), std::string::npos) << e;
     for (const std::string& e : events_) EXPECT_EQ(e.find("collapsing"), std::string::npos) << e;

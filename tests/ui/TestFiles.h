@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/win/Text.h"
+#include "base/Text.h"
 #include "data/Platform.h"
 #include "data/SqliteLibrary.h"
 
@@ -31,7 +31,7 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    std::string Str() const { return win::Narrow(path_.wstring()); }
+    std::string Str() const { return base::Narrow(path_.wstring()); }
     std::string File(const std::string& name) const { return Str() + "\\" + name; }
     std::string ConfigPath() const { return Str() + data::ConfigFile(); }
 
@@ -40,7 +40,7 @@ private:
 };
 
 inline bool FileExists(const std::string& path) {
-    return std::filesystem::exists(std::filesystem::path(win::Widen(path)));
+    return std::filesystem::exists(std::filesystem::path(base::Widen(path)));
 }
 
 // The first column of every row, "null" for NULL, read through a connection already open.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/win/Text.h"
+#include "base/Text.h"
 
 inline std::string TreeItemText(HWND tree, HTREEITEM item) {
     wchar_t buffer[256] = {};
@@ -18,7 +18,7 @@ inline std::string TreeItemText(HWND tree, HTREEITEM item) {
     tv.pszText = buffer;
     tv.cchTextMax = static_cast<int>(std::size(buffer));
     TreeView_GetItem(tree, &tv);
-    return win::Narrow(buffer);
+    return base::Narrow(buffer);
 }
 
 // The index-th top-level item: 0 表, 1 视图, 2 索引, 3 触发器 in the schema tree.

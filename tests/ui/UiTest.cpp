@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/win/Dpi.h"
-#include "app/win/MessageLoop.h"
+#include "win/Dpi.h"
+#include "win/MessageLoop.h"
 
 void RecordingErrorSink::Show(const std::string& title, const std::string& text) {
     shown.push_back({title, text, MB_OK});

@@ -1,9 +1,8 @@
 #pragma once
 // The fixture of every window test: an owner window, a recorder in place of message boxes, and
 // a pump that runs queued messages through the program's own keyboard handling.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstddef>
 #include <deque>
@@ -11,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ErrorSink.h"
-#include "app/win/Dpi.h"  // ForceDpiForTests; TearDown ends it
-#include "app/win/Window.h"
+#include "win/Dpi.h"  // ForceDpiForTests; TearDown ends it
+#include "win/ErrorSink.h"
+#include "win/Window.h"
 
 // Records what a window wanted to show; answers questions from a queue.
 struct RecordingErrorSink : app::ErrorSink {

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "app/win/Window.h"
+#include "win/Window.h"
 
 class UnitHost : public win::Window {
 public:

@@ -1,5 +1,3 @@
-#include "app/WindowShadow.h"
-
 #include <windows.h>
 
 #include <algorithm>
@@ -7,8 +5,9 @@
 #include <vector>
 
 #include "UiTest.h"
-#include "app/ShadowFade.h"
-#include "app/win/Gdiplus.h"
+#include "app/WindowShadow.h"
+#include "model/ShadowFade.h"
+#include "win/Gdiplus.h"
 
 namespace {
 
@@ -357,7 +356,7 @@ TEST(WindowShadowPicture, AlphaFallsOffWithDistanceAndTheWindowAreaStaysEmpty) {
                 SCOPED_TRACE(d);
                 const std::uint32_t p = at(walk.x0 + d * walk.dx, walk.y0 + d * walk.dy);
                 const int a = alpha(p);
-                EXPECT_NEAR(a, app::ShadowAlphaAt(d, size), 1);
+                EXPECT_NEAR(a, model::ShadowAlphaAt(d, size), 1);
                 // Premultiplied: each colour channel is the shadow colour scaled by the alpha.
                 EXPECT_NEAR(static_cast<int>(p >> 16 & 0xFF), GetRValue(kColor) * a / 255, 1);
                 EXPECT_NEAR(static_cast<int>(p >> 8 & 0xFF), GetGValue(kColor) * a / 255, 1);

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "app/CellText.h"
-#include "app/ResultStore.h"
+#include "model/CellText.h"
+#include "model/ResultStore.h"
 
 namespace {
 
-using app::CellKind;
+using model::CellKind;
 
 struct PrefixCase {
     const char* name;
@@ -18,7 +18,7 @@ struct PrefixCase {
 
 TEST(CellText, OneLinePrefixCutsAtACharacterBoundaryWithinTheUnits) {
     const std::string emoji = "\xF0\x9F\x98\x80";  // U+1F600: two UTF-16 units
-    const std::string nul = std::string(app::kNulMark);
+    const std::string nul = std::string(model::kNulMark);
     const PrefixCase cases[] = {
         {"short text whole", "abc", 10, "abc"},
         {"ascii cut", "abcdef", 4, "abcd"},
@@ -34,24 +34,24 @@ TEST(CellText, OneLinePrefixCutsAtACharacterBoundaryWithinTheUnits) {
     };
     for (const PrefixCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(app::OneLinePrefix(c.text, c.maxUnits), c.shown);
+        EXPECT_EQ(model::OneLinePrefix(c.text, c.maxUnits), c.shown);
     }
 }
 
 TEST(CellText, ShownCellOfAMultiMegabyteCellIsItsStartOnly) {
-    app::ResultStore store;
+    model::ResultStore store;
     store.Reset({"json", "nothing", "blob"});
     std::string big = "{\"k\":\n\"";
     big.append(std::size_t{8} << 20, 'x');
     store.Append(CellKind::kText, big);
     store.Append(CellKind::kNull, {});
     store.Append(CellKind::kBlob, std::string("\x01\x02", 2));
-    const std::string shown = app::ShownCellText(store, 0, 0, 259);
+    const std::string shown = model::ShownCellText(store, 0, 0, 259);
     EXPECT_EQ(shown.size(), 259u);
     EXPECT_EQ(shown.substr(0, 8), "{\"k\": \"x");
-    EXPECT_EQ(app::ShownCellText(store, 0, 1, 259), "null");
-    EXPECT_EQ(app::ShownCellText(store, 0, 2, 259), "BLOB 2 字节: 01 02");
-    EXPECT_EQ(app::ShownCellText(store, 0, 2, 4), "BLOB");
+    EXPECT_EQ(model::ShownCellText(store, 0, 1, 259), "null");
+    EXPECT_EQ(model::ShownCellText(store, 0, 2, 259), "BLOB 2 字节: 01 02");
+    EXPECT_EQ(model::ShownCellText(store, 0, 2, 4), "BLOB");
 }
 
 }  // namespace

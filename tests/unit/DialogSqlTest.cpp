@@ -8,16 +8,16 @@
 
 #include "data/Platform.h"
 #include "data/SqliteLibrary.h"
-#include "dialogs/CreateIndexSql.h"
-#include "dialogs/CreateTableSql.h"
-#include "dialogs/CreateTriggerSql.h"
-#include "dialogs/TextFilters.h"
+#include "model/CreateIndexSql.h"
+#include "model/CreateTableSql.h"
+#include "model/CreateTriggerSql.h"
+#include "model/TextFilters.h"
 
 namespace {
 
-using dialogs::FieldList;
-using dialogs::FieldSpec;
-using dialogs::TriggerSpec;
+using model::FieldList;
+using model::FieldSpec;
+using model::TriggerSpec;
 
 // A private in-memory database and a way to read rows back as text.
 class DialogSql : public ::testing::Test {
@@ -98,7 +98,7 @@ TEST(CreateTableSql, JoinsThePiecesWithQuotedNamesAndLiteralDefaults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
-        EXPECT_EQ(dialogs::BuildCreateTable(c.table, c.fields), c.want);
+        EXPECT_EQ(model::BuildCreateTable(c.table, c.fields), c.want);
     }
 }
 
@@ -109,8 +109,7 @@ TEST_F(DialogSql, CreatedTablesHoldTheFieldsAsDesigned) {
     sel.notNull = true;
     FieldSpec quoted = Field("say \"hi\"", "TEXT", "", "it's");
     FieldSpec chinese = Field("姓 名", "DECIMAL", "10", "-5");
-    ASSERT_EQ(Exec(dialogs::BuildCreateTable("order", {key, sel, quoted, chinese})), 0)
-        << lastError_;
+    ASSERT_EQ(Exec(model::BuildCreateTable("order", {key, sel, quoted, chinese})), 0) << lastError_;
 
     // name, type, notnull, dflt_value, pk
     const auto info =
@@ -134,7 +133,7 @@ TEST_F(DialogSql, AutoincrementKeyBringsTheSequenceTable) {
     FieldSpec id = Field("id", "INTEGER");
     id.primaryKey = id.autoIncrement = true;
     EXPECT_EQ(One("select count(*) from sqlite_master where name = 'sqlite_sequence'"), "0");
-    ASSERT_EQ(Exec(dialogs::BuildCreateTable("t", {id, Field("v", "TEXT")})), 0) << lastError_;
+    ASSERT_EQ(Exec(model::BuildCreateTable("t", {id, Field("v", "TEXT")})), 0) << lastError_;
     // SQLite makes its counter table with the first AUTOINCREMENT table, before any insert.
     EXPECT_EQ(One("select count(*) from sqlite_master where name = 'sqlite_sequence'"), "1");
     ASSERT_EQ(Exec("insert into t(v) values ('a'); insert into t(v) values ('b'); "
@@ -148,16 +147,16 @@ TEST_F(DialogSql, SqliteRefusesWhatTheDialogShowsAsItsError) {
     a.primaryKey = true;
     FieldSpec b = a;
     b.name = "b";
-    EXPECT_NE(Exec(dialogs::BuildCreateTable("two_keys", {a, b})), 0);
+    EXPECT_NE(Exec(model::BuildCreateTable("two_keys", {a, b})), 0);
     EXPECT_NE(lastError_.find("more than one primary key"), std::string::npos) << lastError_;
 
     FieldSpec textAuto = Field("a", "TEXT");
     textAuto.primaryKey = textAuto.autoIncrement = true;
-    EXPECT_NE(Exec(dialogs::BuildCreateTable("t", {textAuto})), 0);
+    EXPECT_NE(Exec(model::BuildCreateTable("t", {textAuto})), 0);
     EXPECT_NE(lastError_.find("AUTOINCREMENT"), std::string::npos) << lastError_;
 
-    ASSERT_EQ(Exec(dialogs::BuildCreateTable("t", {Field("a", "TEXT")})), 0);
-    EXPECT_NE(Exec(dialogs::BuildCreateTable("t", {Field("b", "TEXT")})), 0);
+    ASSERT_EQ(Exec(model::BuildCreateTable("t", {Field("a", "TEXT")})), 0);
+    EXPECT_NE(Exec(model::BuildCreateTable("t", {Field("b", "TEXT")})), 0);
     EXPECT_NE(lastError_.find("already exists"), std::string::npos) << lastError_;
 }
 
@@ -173,8 +172,8 @@ TEST(CreateTableSql, TypeRulesIgnoreLetterCase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        EXPECT_EQ(dialogs::TypeTakesLength(c.type), c.length);
-        EXPECT_EQ(dialogs::TypeAllowsAutoIncrement(c.type), c.autoIncrement);
+        EXPECT_EQ(model::TypeTakesLength(c.type), c.length);
+        EXPECT_EQ(model::TypeAllowsAutoIncrement(c.type), c.autoIncrement);
     }
 }
 
@@ -266,7 +265,7 @@ TEST(FieldList, DeleteTakesTheSelectedRowOrElseTheNamedOne) {
 TEST(FieldList, CellsShowFlagsAsMarks) {
     FieldSpec f = Field("id", "INTEGER", "", "0");
     f.primaryKey = f.notNull = true;
-    const auto cells = dialogs::FieldCells(f);
+    const auto cells = model::FieldCells(f);
     const std::array<std::string, 7> want = {"id", "INTEGER", "", "0", "√", "√", "×"};
     EXPECT_EQ(cells, want);
 }
@@ -275,7 +274,7 @@ TEST(FieldList, CellsShowFlagsAsMarks) {
 
 TEST(CreateIndexSql, QuotesEveryIdentifier) {
     struct Case {
-        dialogs::IndexSpec request;
+        model::IndexSpec request;
         const char* want;
     } cases[] = {
         {{"ix", "t", "c"}, R"(CREATE INDEX "ix" ON "t"("c"))"},
@@ -285,29 +284,29 @@ TEST(CreateIndexSql, QuotesEveryIdentifier) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
-        EXPECT_EQ(dialogs::BuildCreateIndex(c.request), c.want);
+        EXPECT_EQ(model::BuildCreateIndex(c.request), c.want);
     }
-    EXPECT_EQ(dialogs::BuildColumnProbe("a\"b"), R"(select * from "a""b" where 1 = 2)");
+    EXPECT_EQ(model::BuildColumnProbe("a\"b"), R"(select * from "a""b" where 1 = 2)");
 }
 
 TEST_F(DialogSql, IndexStandsInTheCatalogAndADuplicateNameChangesNothing) {
     ASSERT_EQ(Exec(R"(create table t(c, "select"); create table "学 生"("it's"))"), 0);
-    ASSERT_EQ(Exec(dialogs::BuildCreateIndex({"ix", "t", "c"})), 0) << lastError_;
-    ASSERT_EQ(Exec(dialogs::BuildCreateIndex({"索 引\"", "学 生", "it's"})), 0) << lastError_;
+    ASSERT_EQ(Exec(model::BuildCreateIndex({"ix", "t", "c"})), 0) << lastError_;
+    ASSERT_EQ(Exec(model::BuildCreateIndex({"索 引\"", "学 生", "it's"})), 0) << lastError_;
     EXPECT_EQ(Query("select name, tbl_name from sqlite_master where type = 'index' order by rowid"),
               (std::vector<std::vector<std::string>>{{"ix", "t"}, {"索 引\"", "学 生"}}));
 
-    EXPECT_NE(Exec(dialogs::BuildCreateIndex({"ix", "t", "select"})), 0);
+    EXPECT_NE(Exec(model::BuildCreateIndex({"ix", "t", "select"})), 0);
     EXPECT_NE(lastError_.find("already exists"), std::string::npos) << lastError_;
     EXPECT_EQ(One("select count(*) from sqlite_master where type = 'index'"), "2");
 }
 
 TEST_F(DialogSql, TableListGivesTablesOnlyInCatalogOrder) {
-    EXPECT_TRUE(Query(dialogs::kTableListSql).empty());
+    EXPECT_TRUE(Query(model::kTableListSql).empty());
     ASSERT_EQ(Exec("create table b(x); create table a(id integer primary key autoincrement); "
                    "create view v as select 1; create index ib on b(x)"),
               0);
-    EXPECT_EQ(Query(dialogs::kTableListSql),
+    EXPECT_EQ(Query(model::kTableListSql),
               (std::vector<std::vector<std::string>>{{"b"}, {"a"}, {"sqlite_sequence"}}));
 }
 
@@ -347,7 +346,7 @@ TEST(CreateTriggerSql, JoinsThePiecesAndEndsTheBody) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
-        const auto built = dialogs::BuildCreateTrigger(c.request);
+        const auto built = model::BuildCreateTrigger(c.request);
         EXPECT_EQ(built.sql, c.want);
         EXPECT_EQ(built.columnIgnored, c.ignored);
     }
@@ -355,7 +354,7 @@ TEST(CreateTriggerSql, JoinsThePiecesAndEndsTheBody) {
     odd.name = "select";
     odd.table = "学 生's";
     EXPECT_EQ(
-        dialogs::BuildCreateTrigger(odd).sql,
+        model::BuildCreateTrigger(odd).sql,
         R"(CREATE TRIGGER "select" BEFORE UPDATE OF "列 ""c""" ON "学 生's" BEGIN SELECT 1; END )");
 }
 
@@ -377,12 +376,12 @@ TEST(CreateTriggerSql, TrimsTheColumnAfterUpdateOf) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         const TriggerSpec request = Trigger(c.typed, E::kUpdate, T::kBefore, "SELECT 1");
-        EXPECT_EQ(dialogs::TriggerColumn(request), c.column);
-        EXPECT_EQ(dialogs::BuildCreateTrigger(request).sql, c.want);
+        EXPECT_EQ(model::TriggerColumn(request), c.column);
+        EXPECT_EQ(model::BuildCreateTrigger(request).sql, c.want);
     }
     // Blanks alone are no column, so nothing is reported as ignored either.
-    EXPECT_FALSE(dialogs::BuildCreateTrigger(Trigger(" ", E::kDelete, T::kBefore)).columnIgnored);
-    EXPECT_TRUE(dialogs::BuildCreateTrigger(Trigger(" c ", E::kDelete, T::kBefore)).columnIgnored);
+    EXPECT_FALSE(model::BuildCreateTrigger(Trigger(" ", E::kDelete, T::kBefore)).columnIgnored);
+    EXPECT_TRUE(model::BuildCreateTrigger(Trigger(" c ", E::kDelete, T::kBefore)).columnIgnored);
 }
 
 TEST(CreateTriggerSql, RefusesAnUpdateColumnTheTableDoesNotHave) {
@@ -406,13 +405,12 @@ TEST(CreateTriggerSql, RefusesAnUpdateColumnTheTableDoesNotHave) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        EXPECT_EQ(dialogs::RefuseTriggerColumn(
+        EXPECT_EQ(model::RefuseTriggerColumn(
                       Trigger(c.typed, c.event, TriggerSpec::Timing::kBefore), columns),
                   c.refusal);
     }
-    EXPECT_EQ(
-        dialogs::RefuseTriggerColumn(Trigger("c", E::kUpdate, TriggerSpec::Timing::kAfter), {}),
-        "表中没有字段 c");
+    EXPECT_EQ(model::RefuseTriggerColumn(Trigger("c", E::kUpdate, TriggerSpec::Timing::kAfter), {}),
+              "表中没有字段 c");
 }
 
 class TriggerFires : public DialogSql {
@@ -429,7 +427,7 @@ TEST_F(TriggerFires, DefaultBeforeInsertFiresOnInsert) {
     s.name = "tr";
     s.table = "t";
     s.body = "INSERT INTO log VALUES ('ins:' || NEW.c)";
-    ASSERT_EQ(Exec(dialogs::BuildCreateTrigger(s).sql), 0) << lastError_;
+    ASSERT_EQ(Exec(model::BuildCreateTrigger(s).sql), 0) << lastError_;
     ASSERT_EQ(Exec("insert into t values (7, 0); update t set c = 8"), 0);
     EXPECT_EQ(Log(), "ins:7");
     EXPECT_EQ(One("select sql like '%BEFORE INSERT%' from sqlite_master where name = 'tr'"), "1");
@@ -437,9 +435,9 @@ TEST_F(TriggerFires, DefaultBeforeInsertFiresOnInsert) {
 
 TEST_F(TriggerFires, UpdateOfAColumnFiresOnlyForThatColumn) {
     ASSERT_EQ(Exec("insert into t values (1, 1)"), 0);
-    ASSERT_EQ(Exec(dialogs::BuildCreateTrigger(Trigger("c", TriggerSpec::Event::kUpdate,
-                                                       TriggerSpec::Timing::kBefore,
-                                                       "INSERT INTO log VALUES ('upd')"))
+    ASSERT_EQ(Exec(model::BuildCreateTrigger(Trigger("c", TriggerSpec::Event::kUpdate,
+                                                     TriggerSpec::Timing::kBefore,
+                                                     "INSERT INTO log VALUES ('upd')"))
                        .sql),
               0)
         << lastError_;
@@ -452,9 +450,9 @@ TEST_F(TriggerFires, UpdateOfAColumnFiresOnlyForThatColumn) {
 TEST_F(TriggerFires, ATypedColumnWithBlanksStillFires) {
     // SQLite takes UPDATE OF "c " without a word and never fires it; trimmed, it fires.
     ASSERT_EQ(Exec("insert into t values (1, 1)"), 0);
-    ASSERT_EQ(Exec(dialogs::BuildCreateTrigger(Trigger("c ", TriggerSpec::Event::kUpdate,
-                                                       TriggerSpec::Timing::kAfter,
-                                                       "INSERT INTO log VALUES ('upd')"))
+    ASSERT_EQ(Exec(model::BuildCreateTrigger(Trigger("c ", TriggerSpec::Event::kUpdate,
+                                                     TriggerSpec::Timing::kAfter,
+                                                     "INSERT INTO log VALUES ('upd')"))
                        .sql),
               0)
         << lastError_;
@@ -464,9 +462,9 @@ TEST_F(TriggerFires, ATypedColumnWithBlanksStillFires) {
 
 TEST_F(TriggerFires, AfterDeleteSeesTheDeletedRowGone) {
     ASSERT_EQ(Exec("insert into t values (1, 1), (2, 2)"), 0);
-    ASSERT_EQ(Exec(dialogs::BuildCreateTrigger(Trigger("", TriggerSpec::Event::kDelete,
-                                                       TriggerSpec::Timing::kAfter,
-                                                       "INSERT INTO log SELECT count(*) FROM t;"))
+    ASSERT_EQ(Exec(model::BuildCreateTrigger(Trigger("", TriggerSpec::Event::kDelete,
+                                                     TriggerSpec::Timing::kAfter,
+                                                     "INSERT INTO log SELECT count(*) FROM t;"))
                        .sql),
               0)
         << lastError_;
@@ -476,20 +474,20 @@ TEST_F(TriggerFires, AfterDeleteSeesTheDeletedRowGone) {
 
 TEST_F(TriggerFires, SqliteRefusesDuplicatesMissingTablesAndBadBodies) {
     const auto ok = Trigger("", TriggerSpec::Event::kInsert, TriggerSpec::Timing::kBefore);
-    ASSERT_EQ(Exec(dialogs::BuildCreateTrigger(ok).sql), 0) << lastError_;
-    EXPECT_NE(Exec(dialogs::BuildCreateTrigger(ok).sql), 0);
+    ASSERT_EQ(Exec(model::BuildCreateTrigger(ok).sql), 0) << lastError_;
+    EXPECT_NE(Exec(model::BuildCreateTrigger(ok).sql), 0);
     EXPECT_NE(lastError_.find("already exists"), std::string::npos) << lastError_;
 
     auto missing = ok;
     missing.name = "tr2";
     missing.table = "nope";
-    EXPECT_NE(Exec(dialogs::BuildCreateTrigger(missing).sql), 0);
+    EXPECT_NE(Exec(model::BuildCreateTrigger(missing).sql), 0);
     EXPECT_NE(lastError_.find("no such table"), std::string::npos) << lastError_;
 
     auto bad = ok;
     bad.name = "tr3";
     bad.body = "INSERT INTO";
-    EXPECT_NE(Exec(dialogs::BuildCreateTrigger(bad).sql), 0);
+    EXPECT_NE(Exec(model::BuildCreateTrigger(bad).sql), 0);
     EXPECT_EQ(One("select count(*) from sqlite_master where type = 'trigger'"), "1");
 }
 
@@ -511,8 +509,8 @@ TEST(DialogTextFilters, LengthKeepsDigitsAndMinusAndBodyJoinsLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
-        EXPECT_EQ(dialogs::KeepLengthChars(c.in), c.length);
-        EXPECT_EQ(dialogs::JoinLines(c.in), c.joined);
+        EXPECT_EQ(model::KeepLengthChars(c.in), c.length);
+        EXPECT_EQ(model::JoinLines(c.in), c.joined);
     }
 }
 

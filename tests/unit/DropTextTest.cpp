@@ -1,6 +1,6 @@
-#include "app/DropText.h"
-
 #include <gtest/gtest.h>
+
+#include "model/DropText.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ TEST(DropText, OnePathHasNoLineEndAndSeveralEachEndWithCrLf) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
-        EXPECT_EQ(app::BuildDropText(c.paths), c.want);
+        EXPECT_EQ(model::BuildDropText(c.paths), c.want);
     }
 }
 

@@ -1,12 +1,12 @@
-#include "app/Layout.h"
-
 #include <gtest/gtest.h>
+
+#include "model/Layout.h"
 
 namespace {
 
-using app::Box;
-using app::LayoutMain;
-using app::MainLayout;
+using model::Box;
+using model::LayoutMain;
+using model::MainLayout;
 
 void ExpectInside(const Box& inner, const Box& outer) {
     EXPECT_GE(inner.x, outer.x);
@@ -24,7 +24,7 @@ TEST(Scale, RoundsHalfAwayFromZeroLikeMulDiv) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.px << " at " << c.dpi);
-        EXPECT_EQ(app::Scale(c.px, c.dpi), c.want);
+        EXPECT_EQ(model::Scale(c.px, c.dpi), c.want);
     }
 }
 
@@ -62,7 +62,7 @@ TEST(LayoutMain, UnitsStayInsideTheirFramesAndNeverGetNegativeSizes) {
                 EXPECT_GE(b.h, 0);
             }
             // Once the client area is at least the design's, everything nests and fills it.
-            if (size[0] >= app::Scale(838, dpi) && size[1] >= app::Scale(454, dpi)) {
+            if (size[0] >= model::Scale(838, dpi) && size[1] >= model::Scale(454, dpi)) {
                 ExpectInside(l.tree, l.treeFrame);
                 ExpectInside(l.sqlBox, l.sqlFrame);
                 ExpectInside(l.pages.resultBox, l.tabs);

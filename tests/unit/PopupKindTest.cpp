@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/PopupKind.h"
+#include "model/PopupKind.h"
 
 namespace {
 
-using app::ObjectKind;
-using app::PopupKind;
+using model::ObjectKind;
+using model::PopupKind;
 
 TEST(PopupKind, ObjectNodesGetTheirKindsMenuAndCategoriesTheirCreationMenu) {
     struct Case {
@@ -24,7 +24,7 @@ TEST(PopupKind, ObjectNodesGetTheirKindsMenuAndCategoriesTheirCreationMenu) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.isCategory << " " << int(c.kind));
-        EXPECT_EQ(app::PopupFor(c.isCategory, c.kind), c.want);
+        EXPECT_EQ(model::PopupFor(c.isCategory, c.kind), c.want);
     }
 }
 

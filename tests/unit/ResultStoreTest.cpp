@@ -2,23 +2,23 @@
 
 #include <string>
 
-#include "app/ResultStore.h"
 #include "data/Platform.h"
 #include "data/SqliteLibrary.h"
+#include "model/ResultStore.h"
 
 namespace {
 
-using app::CellKind;
-using app::ResultStore;
+using model::CellKind;
+using model::ResultStore;
 
 // Fills a store from a query the way the execute command does.
 ResultStore Fill(data::SqliteLibrary& db, const std::string& sql) {
     ResultStore store;
     data::Statement stmt;
     EXPECT_EQ(db.Prepare(sql, stmt), SQLITE_OK) << db.ErrorMessage();
-    store.Reset(app::ColumnNamesOf(db, stmt));
+    store.Reset(model::ColumnNamesOf(db, stmt));
     int rc;
-    while ((rc = db.Step(stmt)) == SQLITE_ROW) app::AppendCurrentRow(store, db, stmt);
+    while ((rc = db.Step(stmt)) == SQLITE_ROW) model::AppendCurrentRow(store, db, stmt);
     EXPECT_EQ(rc, SQLITE_DONE) << db.ErrorMessage();
     return store;
 }

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "app/RowSelection.h"
+#include "model/RowSelection.h"
 
 namespace {
 
-using app::RowKey;
-using app::RowRange;
-using app::RowSelection;
+using model::RowKey;
+using model::RowRange;
+using model::RowSelection;
 using Ranges = std::vector<RowRange>;
 
 TEST(RowSelection, SetMergesAndSplitsRangesAndKeepsTheCount) {
@@ -89,7 +89,7 @@ TEST(RowSelection, KeysMoveTheCurrentRowAsAReportListDoes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.key));
-        EXPECT_EQ(app::RowAfterKey(c.key, c.current, 100, c.top, 10), c.want);
+        EXPECT_EQ(model::RowAfterKey(c.key, c.current, 100, c.top, 10), c.want);
     }
 }
 

@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "TempDirectory.h"
-#include "app/Session.h"
-#include "app/SqlRunner.h"
 #include "data/Platform.h"
 #include "data/SqlText.h"
 #include "data/SqliteLibrary.h"
+#include "model/Session.h"
+#include "model/SqlRunner.h"
 
 namespace {
 
-using app::ObjectKind;
-using app::Session;
+using model::ObjectKind;
+using model::Session;
 
 constexpr const char* kOk0 = "Code:0. Message:not an error. Row:0";
 
@@ -42,25 +42,25 @@ TEST(ResolveDatabasePath, JoinsBareNamesToTheProgramDirectory) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        const data::Result<std::string> path = app::ResolveDatabasePath(c.typed, "/prog");
+        const base::Result<std::string> path = model::ResolveDatabasePath(c.typed, "/prog");
         ASSERT_TRUE(path);
         EXPECT_EQ(*path, c.want);
     }
     for (const char* empty : {"", "   ", "\t"}) {
-        const data::Result<std::string> path = app::ResolveDatabasePath(empty, "/prog");
+        const base::Result<std::string> path = model::ResolveDatabasePath(empty, "/prog");
         ASSERT_FALSE(path);
         EXPECT_EQ(path.error().message, "请输入数据库文件名！");
     }
 }
 
 TEST(SessionSql, QuotesNamesInTableStatements) {
-    EXPECT_EQ(app::SelectAllSql("学 \"生\""), "select * from \"学 \"\"生\"\"\"");
-    EXPECT_EQ(app::ColumnsProbeSql("t"), "select * from \"t\" where 1 = 2");
-    EXPECT_EQ(app::LeadingKeyword(" -- x\n /* y */ VACUUM"), "vacuum");
+    EXPECT_EQ(model::SelectAllSql("学 \"生\""), "select * from \"学 \"\"生\"\"\"");
+    EXPECT_EQ(model::ColumnsProbeSql("t"), "select * from \"t\" where 1 = 2");
+    EXPECT_EQ(model::LeadingKeyword(" -- x\n /* y */ VACUUM"), "vacuum");
 }
 
 TEST(Outcome, CountsPastTwoBillionInItsLine) {
-    static_assert(std::is_same_v<decltype(app::Outcome::rows), std::int64_t>);
+    static_assert(std::is_same_v<decltype(model::Outcome::rows), std::int64_t>);
     struct Case {
         std::int64_t rows;
         const char* line;
@@ -73,7 +73,7 @@ TEST(Outcome, CountsPastTwoBillionInItsLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(app::MakeOutcome(0, {}, c.rows).Line(), c.line);
+        EXPECT_EQ(model::MakeOutcome(0, {}, c.rows).Line(), c.line);
     }
 }
 
@@ -85,10 +85,10 @@ TEST(Outcome, RowsChangedReachTheLineIn64Bits) {
     Session session(db);
     TempDirectory dir;
     ASSERT_TRUE(session.Open(dir.File("big.db"), true));
-    app::ResultStore rows;
-    EXPECT_EQ(app::RunSql(session, "create table t(v)", rows).lines,
+    model::ResultStore rows;
+    EXPECT_EQ(model::RunSql(session, "create table t(v)", rows).lines,
               std::vector<std::string>{kOk0});
-    EXPECT_EQ(app::RunSql(session, "insert into t values(1), (2)", rows).lines,
+    EXPECT_EQ(model::RunSql(session, "insert into t values(1), (2)", rows).lines,
               std::vector<std::string>{"Code:0. Message:not an error. Row:3000000002"});
     static_assert(std::is_same_v<decltype(session.RowsChangedBy(std::declval<data::Statement&>())),
                                  std::int64_t>);
@@ -108,7 +108,7 @@ protected:
 
     // The lines of a text run as the window runs it.
     std::vector<std::string> Run(const std::string& sql) {
-        return app::RunSql(session_, sql, rows_).lines;
+        return model::RunSql(session_, sql, rows_).lines;
     }
     // The outcome line of the last statement run.
     std::string RunLast(const std::string& sql) { return Run(sql).back(); }
@@ -125,7 +125,7 @@ protected:
     std::string path_ = dir_.File("s.db");
     data::SqliteLibrary db_{data::ProgramDirectory()};
     Session session_{db_};
-    app::ResultStore rows_;
+    model::ResultStore rows_;
 };
 
 TEST_F(SessionTest, RefusesAFileThatIsNoDatabaseAndLeavesItAlone) {
@@ -133,7 +133,7 @@ TEST_F(SessionTest, RefusesAFileThatIsNoDatabaseAndLeavesItAlone) {
     const std::string content(2048, 'x');
     std::ofstream(text, std::ios::binary) << content;
 
-    const data::Result<void> opened = session_.Open(text, true);
+    const base::Result<void> opened = session_.Open(text, true);
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error().code, SQLITE_NOTADB);
     EXPECT_EQ(opened.error().message, "file is not a database");
@@ -143,7 +143,7 @@ TEST_F(SessionTest, RefusesAFileThatIsNoDatabaseAndLeavesItAlone) {
 }
 
 TEST_F(SessionTest, StartupReopenNeverCreatesAMissingDatabase) {
-    const data::Result<void> opened = session_.Open(path_, false);
+    const base::Result<void> opened = session_.Open(path_, false);
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error().code, SQLITE_CANTOPEN);
     EXPECT_FALSE(opened.error().message.empty());
@@ -153,7 +153,7 @@ TEST_F(SessionTest, StartupReopenNeverCreatesAMissingDatabase) {
 TEST_F(SessionTest, RefusesADirectory) {
     for (bool create : {false, true}) {
         SCOPED_TRACE(create);
-        const data::Result<void> opened = session_.Open(dir_.Str(), create);
+        const base::Result<void> opened = session_.Open(dir_.Str(), create);
         ASSERT_FALSE(opened);
         EXPECT_FALSE(opened.error().message.empty());
         EXPECT_FALSE(session_.IsOpen());
@@ -182,7 +182,7 @@ TEST_F(SessionTest, ListsTheCatalogInItsOrder) {
     const auto objects = session_.ListObjects();
     ASSERT_TRUE(objects);
     std::vector<std::pair<std::string, ObjectKind>> got;
-    for (const app::SchemaObject& o : *objects) got.emplace_back(o.name, o.kind);
+    for (const model::SchemaObject& o : *objects) got.emplace_back(o.name, o.kind);
     EXPECT_EQ(got, (std::vector<std::pair<std::string, ObjectKind>>{
                        {"t", ObjectKind::kTable},
                        {"sqlite_autoindex_t_1", ObjectKind::kIndex},
@@ -214,8 +214,9 @@ TEST_F(SessionTest, EmptiesAndDropsObjectsWithAwkwardNames) {
                   "Code:0. Message:not an error. Row:1");
         EXPECT_EQ(Scalar("select id from " + q), "1");  // the counter started again
 
-        EXPECT_EQ(Run(app::DropSql(ObjectKind::kView, name + "v")), std::vector<std::string>{kOk0});
-        EXPECT_EQ(Run(app::DropSql(ObjectKind::kTable, name)), std::vector<std::string>{kOk0});
+        EXPECT_EQ(Run(model::DropSql(ObjectKind::kView, name + "v")),
+                  std::vector<std::string>{kOk0});
+        EXPECT_EQ(Run(model::DropSql(ObjectKind::kTable, name)), std::vector<std::string>{kOk0});
         EXPECT_EQ(Scalar("select count(*) from sqlite_master where name in (" +
                          data::QuoteLiteral(name) + ", " + data::QuoteLiteral(name + "v") + ")"),
                   "0");
@@ -236,12 +237,12 @@ TEST_F(SessionTest, DropsIndexesAndTriggersUnderTheTransactionMode) {
     Run("create table t(a); create index \"ix 1\" on t(a); "
         "create trigger \"on\" after insert on t begin select 1; end;");
     session_.Commit();
-    EXPECT_EQ(RunLast(app::DropSql(ObjectKind::kIndex, "ix 1")), kOk0);
-    EXPECT_EQ(RunLast(app::DropSql(ObjectKind::kTrigger, "on")), kOk0);
+    EXPECT_EQ(RunLast(model::DropSql(ObjectKind::kIndex, "ix 1")), kOk0);
+    EXPECT_EQ(RunLast(model::DropSql(ObjectKind::kTrigger, "on")), kOk0);
     EXPECT_TRUE(session_.HasPendingWrites());  // drops wait for 提交 like any change
     session_.Rollback();
     EXPECT_EQ(Scalar("select count(*) from sqlite_master"), "3");
-    EXPECT_EQ(RunLast(app::DropSql(ObjectKind::kView, "t")),
+    EXPECT_EQ(RunLast(model::DropSql(ObjectKind::kView, "t")),
               "Code:1. Message:use DROP TABLE to delete table t. Row:0");
 }
 

@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "TempDirectory.h"
-#include "app/Session.h"
-#include "app/SqlRunner.h"
 #include "data/Platform.h"
 #include "data/SqliteLibrary.h"
+#include "model/Session.h"
+#include "model/SqlRunner.h"
 
 namespace {
 
-using app::ResultPage;
-using app::RunOptions;
-using app::RunReport;
-using app::RunSql;
+using model::ResultPage;
+using model::RunOptions;
+using model::RunReport;
+using model::RunSql;
 using Lines = std::vector<std::string>;
 
 constexpr const char* kOk0 = "Code:0. Message:not an error. Row:0";
@@ -47,8 +47,8 @@ protected:
     TempDirectory dir_;
     std::string path_ = dir_.File("run.db");
     data::SqliteLibrary db_{data::ProgramDirectory()};
-    app::Session session_{db_};
-    app::ResultStore pending_;
+    model::Session session_{db_};
+    model::ResultStore pending_;
 };
 
 TEST_F(SqlRunnerTest, StopsAtTheFirstFailingStatement) {
@@ -107,7 +107,7 @@ TEST_F(SqlRunnerTest, SkipsBlankAndCommentOnlyPieces) {
 TEST_F(SqlRunnerTest, AFailedQueryDoesNotOfferItsRows) {
     Run("create table t(v); insert into t values('1'), ('2'), ('{bad'), ('4');");
     ASSERT_TRUE(Run("select 'kept'").adoptStore);
-    app::ResultStore shown;
+    model::ResultStore shown;
     swap(shown, pending_);  // what the data list shows
 
     // Fails at preparing and, after two rows, at stepping.
@@ -269,7 +269,7 @@ TEST_F(SqlRunnerTest, WhatACallbackThrowsStopsTheStatementUndoesItAndIsThrownAga
             if (++calls == 3) throw std::runtime_error("from the window");
         };
         if (c.fromRows) {
-            options.rowsGrew = [&](const app::ResultStore&) { thrower(); };
+            options.rowsGrew = [&](const model::ResultStore&) { thrower(); };
         } else {
             options.progress = [&] {
                 thrower();
@@ -376,7 +376,7 @@ TEST_F(SqlRunnerTest, ShowsTheFirstRowsWhileReading) {
     RunOptions options;
     options.firstRows = 2;
     options.progressPeriod = std::chrono::hours(1);  // no tick: only the first-rows call
-    options.rowsGrew = [&](const app::ResultStore& store) { seen.push_back(store.RowCount()); };
+    options.rowsGrew = [&](const model::ResultStore& store) { seen.push_back(store.RowCount()); };
     const RunReport r = Run("select 1 union all select 2 union all select 3", options);
     EXPECT_EQ(seen, std::vector<std::size_t>{2});
     EXPECT_EQ(r.lines[0], "Query Count : 3");
@@ -404,7 +404,7 @@ TEST_F(SqlRunnerTest, WritesWaitForCommitAndReadsTakeNoTransaction) {
 
 TEST_F(SqlRunnerTest, TurningTheModeOffCommits) {
     Run("create table t(a); insert into t values(1);");
-    const std::optional<app::Outcome> committed = session_.SetTransactionMode(false);
+    const std::optional<model::Outcome> committed = session_.SetTransactionMode(false);
     ASSERT_TRUE(committed);
     EXPECT_EQ(committed->Line(), kOk0);
     EXPECT_FALSE(session_.TransactionMode());

@@ -122,9 +122,9 @@ TEST(TableWriter, SqlStartsWithTheCreateStatementAndQuotesEveryName) {
 // Fails every write after the first.
 struct FailingSink : model::ByteSink {
     int writes = 0;
-    data::Result<void> Write(std::string_view) override {
+    base::Result<void> Write(std::string_view) override {
         if (writes++ == 0) return {};
-        return std::unexpected(data::Error{28, "disk full"});
+        return std::unexpected(base::Error{28, "disk full"});
     }
 };
 

@@ -50,7 +50,7 @@ TEST(DetectEncoding, ByteOrderMarkElseValidUtf8ElseGbk) {
 }
 
 // Feeds bytes to a decoder in pieces of the given size.
-data::Result<std::string> Decode(TextEncoding encoding, std::string_view bytes, std::size_t chunk) {
+base::Result<std::string> Decode(TextEncoding encoding, std::string_view bytes, std::size_t chunk) {
     model::TextDecoder decoder(encoding);
     std::string out;
     for (std::size_t at = 0; at < bytes.size(); at += chunk) {
@@ -125,7 +125,7 @@ TEST(TextDecoder, BytesThatAreNotTextStopItWithTheLine) {
     }
 }
 
-data::Result<std::string> Encode(model::OutputEncoding encoding, std::string_view text,
+base::Result<std::string> Encode(model::OutputEncoding encoding, std::string_view text,
                                  std::size_t chunk) {
     model::StringSink file;
     model::EncodingSink sink(encoding, file);

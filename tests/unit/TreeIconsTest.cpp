@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "app/TreeIcons.h"
+#include "model/TreeIcons.h"
 
 namespace {
 
-using app::DrawTreeIcon;
-using app::IconPixels;
-using app::TreeIcon;
+using model::DrawTreeIcon;
+using model::IconPixels;
+using model::TreeIcon;
 
 std::uint8_t Alpha(const IconPixels& img, int x, int y) {
     return img.At(x, y)[3];

@@ -1,0 +1,19 @@
+#pragma once
+// Text helpers every layer uses. The program's text is UTF-8; UTF-16 appears only at the W
+// functions of Windows, through Widen and Narrow.
+#include <string>
+#include <string_view>
+
+namespace base {
+
+// UTF-8 to the platform's wide text (UTF-16 on Windows, where wchar_t has 16 bits; UTF-32 where
+// it has 32) and back. A byte sequence that is not UTF-8, and a lone surrogate, become U+FFFD.
+std::wstring Widen(std::string_view utf8);
+std::string Narrow(std::wstring_view wide);
+
+// Blanks are space, tab, CR, LF, form feed and vertical tab.
+bool IsBlankChar(char c);
+std::string_view TrimBlanks(std::string_view text);
+bool IsBlank(std::string_view text);  // empty or only blanks
+
+}  // namespace base

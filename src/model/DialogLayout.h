@@ -1,0 +1,102 @@
+#pragma once
+// Where the units of the four dialogs go at a DPI. The dialogs have fixed frames, so the boxes
+// depend on the DPI alone. Design values are pixels at 96 DPI and appear only here. Units that
+// the design places inside an untitled group frame are children of the dialog in Win32 (a group
+// box forwards no notifications), so their boxes add the frame's offset, each value scaled once.
+#include "model/Layout.h"
+
+namespace model {
+
+using model::Box;
+using model::Scale;
+
+constexpr Box ScaleBox(int x, int y, int w, int h, int dpi) {
+    return {Scale(x, dpi), Scale(y, dpi), Scale(w, dpi), Scale(h, dpi)};
+}
+// A unit at (x, y) inside the frame that stands at (frameX, frameY) in the client area.
+constexpr Box ScaleInFrame(int frameX, int frameY, int x, int y, int w, int h, int dpi) {
+    return {Scale(frameX, dpi) + Scale(x, dpi), Scale(frameY, dpi) + Scale(y, dpi), Scale(w, dpi),
+            Scale(h, dpi)};
+}
+
+// Outer sizes, title bar and frame included.
+struct OuterSize {
+    int w, h;
+};
+inline constexpr OuterSize kConnectSize{366, 143};
+inline constexpr OuterSize kCreateTableSize{496, 313};
+inline constexpr OuterSize kCreateIndexSize{378, 124};
+inline constexpr OuterSize kCreateTriggerSize{455, 313};
+
+// The opened list and the closed box of every combo box together.
+inline constexpr int kComboDroppedHeight = 160;
+
+struct ConnectLayout {
+    Box notice, nameLabel, nameBox, connectButton;
+};
+constexpr ConnectLayout LayoutConnect(int dpi) {
+    return {ScaleBox(7, 8, 344, 32, dpi), ScaleBox(9, 50, 63, 24, dpi),
+            ScaleBox(72, 50, 280, 24, dpi), ScaleBox(270, 87, 80, 24, dpi)};
+}
+
+struct CreateTableLayout {
+    Box tableLabel, tableName, errorLabel, createButton, frame;
+    Box fieldLabel, fieldName, typeLabel, typeBox, lengthLabel, lengthBox;
+    Box defaultLabel, defaultBox, primaryKey, notNull, autoIncrement, deleteButton, saveButton;
+    Box fieldList;
+};
+constexpr CreateTableLayout LayoutCreateTable(int dpi) {
+    constexpr int fx = 2, fy = 31;
+    return {ScaleBox(7, 4, 41, 24, dpi),
+            ScaleBox(46, 4, 170, 24, dpi),
+            ScaleBox(224, 4, 168, 24, dpi),
+            ScaleBox(404, 3, 80, 24, dpi),
+            ScaleBox(fx, fy, 486, 73, dpi),
+            ScaleInFrame(fx, fy, 9, 11, 53, 22, dpi),
+            ScaleInFrame(fx, fy, 63, 10, 119, 24, dpi),
+            ScaleInFrame(fx, fy, 187, 11, 35, 24, dpi),
+            ScaleInFrame(fx, fy, 222, 10, 100, kComboDroppedHeight, dpi),
+            ScaleInFrame(fx, fy, 326, 11, 38, 24, dpi),
+            ScaleInFrame(fx, fy, 367, 10, 112, 24, dpi),
+            ScaleInFrame(fx, fy, 9, 39, 53, 24, dpi),
+            ScaleInFrame(fx, fy, 63, 38, 119, 24, dpi),
+            ScaleInFrame(fx, fy, 190, 39, 56, 24, dpi),
+            ScaleInFrame(fx, fy, 243, 39, 51, 24, dpi),
+            ScaleInFrame(fx, fy, 296, 39, 51, 24, dpi),
+            ScaleInFrame(fx, fy, 360, 40, 56, 24, dpi),
+            ScaleInFrame(fx, fy, 422, 39, 56, 24, dpi),
+            ScaleBox(0, 106, 488, 176, dpi)};
+}
+
+// The error label is ours: a row below the design's two, where a listing SQLite refused is said.
+struct CreateIndexLayout {
+    Box tableLabel, tableBox, columnLabel, columnBox, nameLabel, nameBox, createButton, errorLabel;
+};
+constexpr CreateIndexLayout LayoutCreateIndex(int dpi) {
+    return {ScaleBox(7, 7, 32, 24, dpi),    ScaleBox(40, 8, 144, kComboDroppedHeight, dpi),
+            ScaleBox(192, 7, 32, 24, dpi),  ScaleBox(225, 8, 144, kComboDroppedHeight, dpi),
+            ScaleBox(7, 39, 49, 24, dpi),   ScaleBox(57, 39, 207, 24, dpi),
+            ScaleBox(285, 38, 80, 24, dpi), ScaleBox(7, 67, 358, 24, dpi)};
+}
+
+struct CreateTriggerLayout {
+    Box nameLabel, nameBox, createButton, frame, whenLabel, tableBox, columnBox, eventBox,
+        timingBox, sqlLabel, bodyBox, errorLabel;
+};
+constexpr CreateTriggerLayout LayoutCreateTrigger(int dpi) {
+    constexpr int fx = 2, fy = 32;
+    return {ScaleBox(6, 3, 64, 24, dpi),
+            ScaleBox(72, 4, 272, 24, dpi),
+            ScaleBox(364, 5, 80, 24, dpi),
+            ScaleBox(fx, fy, 445, 224, dpi),
+            ScaleInFrame(fx, fy, 8, 13, 30, 24, dpi),
+            ScaleInFrame(fx, fy, 39, 14, 79, kComboDroppedHeight, dpi),
+            ScaleInFrame(fx, fy, 120, 14, 118, kComboDroppedHeight, dpi),
+            ScaleInFrame(fx, fy, 241, 14, 79, kComboDroppedHeight, dpi),
+            ScaleInFrame(fx, fy, 323, 14, 59, kComboDroppedHeight, dpi),
+            ScaleInFrame(fx, fy, 389, 13, 48, 24, dpi),
+            ScaleInFrame(fx, fy, 5, 44, 433, 172, dpi),
+            ScaleBox(8, 257, 432, 24, dpi)};
+}
+
+}  // namespace model

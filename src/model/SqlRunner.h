@@ -1,0 +1,80 @@
+#pragma once
+// The execute command (F8): runs the SQL box's text statement by statement on the session's
+// connection, collects the result lines and fills a result store with the last query's rows.
+// Everything runs on the UI thread; the callbacks keep the window alive meanwhile.
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/SqliteLibrary.h"
+#include "model/ResultStore.h"
+
+namespace model {
+
+class Session;
+
+struct RunOptions {
+    // Lets the window repaint and read Esc; gives false to stop, which interrupts the statement
+    // (it then ends with SQLite's code 9, "interrupted"). Called at most every `progressPeriod`:
+    // from inside SQLite while a statement works, between rows of a query, between statements
+    // and while waiting for a lock held by another connection. It must not use the connection:
+    // the statement is still running. Whatever it throws stops the statement, which SQLite then
+    // undoes, and is thrown again from RunSql.
+    std::function<bool()> progress;
+    // Asked when progress wants to stop a statement that writes inside a transaction holding
+    // changes from before it: SQLite would roll the whole transaction back. True stops; false
+    // keeps the statement running.
+    std::function<bool()> confirmStop;
+    // The report's lines added since the last call, at a progress tick before `progress`, so a
+    // long run shows its outcomes as it goes. RunReport::linesShown says how many went this way.
+    std::function<void(std::span<const std::string>)> linesAdded;
+    // The store being filled has new rows: first after `firstRows` rows, then at each progress
+    // tick. The store is the caller's `pending` one; it is only safe to read during the call and
+    // until the run returns.
+    std::function<void(const ResultStore&)> rowsGrew;
+
+    std::size_t firstRows = 100;
+    std::chrono::milliseconds progressPeriod{50};
+    int progressInstructions = 10000;  // SQLite virtual-machine steps between clock checks
+    std::size_t rowsPerClockCheck = 1024;
+    // How long a statement waits for a database locked by another connection before it fails
+    // with SQLite's "database is locked".
+    std::chrono::milliseconds busyTimeout{data::SqliteLibrary::kBusyTimeoutMs};
+};
+
+enum class ResultPage { kOutcome = 0, kData = 1 };  // the tabs "执行结果" and "查询数据"
+
+struct RunReport {
+    // For each statement in order: a query's count line "Query Count : N" (on success only),
+    // or "查询已停止，已读取 N 行" for a query stopped by progress, then its outcome line
+    // "Code:…. Message:…. Row:…". Besides: a note when the run met a lock, and a line after the
+    // failing statement's outcome when its failure rolled back a transaction open before it.
+    std::vector<std::string> lines;
+    std::size_t linesShown = 0;  // the first lines, already given to RunOptions::linesAdded
+    // kData when the last statement run was a query and nothing failed, or was a query stopped
+    // by progress.
+    ResultPage page = ResultPage::kOutcome;
+    // `pending` holds the rows of the last query of the text, complete, or as far as they were
+    // read when progress stopped it; adopt it (swap it into the data list). When false, keep
+    // showing the previous rows.
+    bool adoptStore = false;
+    int statementsRun = 0;    // statements that gave an outcome line, the failing one included
+    int lastCode = 0;         // code of the last statement run; 0 when all succeeded
+    std::string lastMessage;  // its message when it failed
+    // A transaction open before the failing statement is gone, with every change in it.
+    bool transactionLost = false;
+    bool Failed() const { return lastCode != 0; }
+};
+
+// Runs every statement of sql in turn and stops at the first failure. Blank and comment-only
+// pieces are skipped. A statement with result columns is a query: its rows go into `pending`
+// (reset when it starts), so the last query wins. A query whose rows do not fit in memory fails
+// with SQLite's code 7 and leaves `pending` empty.
+RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
+                 const RunOptions& options = {});
+
+}  // namespace model
