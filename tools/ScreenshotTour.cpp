@@ -1,10 +1,10 @@
 // Renders the pictures of the README: the main window with a sample database open, a popup
 // menu of the tree and each dialog, captured from the screen into PNG files. Run under Wine on a
 // virtual display by scripts/screenshots.sh; not part of the program.
+#include <windows.h>
 #include <commctrl.h>
 #include <gdiplus.h>
 #include <objidl.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <string>

@@ -3,8 +3,8 @@
 // its frame at the top right and the result tabs below it; the save timer and the file drop
 // target. It owns the session on the user's database and carries out every command against it
 // (MainCommands.cpp). Destroying it ends the program.
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <functional>
 #include <optional>

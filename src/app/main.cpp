@@ -1,7 +1,7 @@
 // The program: process-wide set-up, the main window, the message loop.
+#include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <string>
 

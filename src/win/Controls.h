@@ -3,8 +3,8 @@
 // SendMessageW, UTF-8 in and out. Create() always adds WS_CHILD and sends the font (the given
 // one, else the parent's WM_GETFONT). Child controls die with their parent; the wrappers never
 // destroy them.
-#include <commctrl.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <map>
 #include <optional>

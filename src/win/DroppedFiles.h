@@ -1,8 +1,8 @@
 #pragma once
 // The paths of a shell drop (WM_DROPFILES). Owns the drop handle and releases it with
 // DragFinish when done, so an early return cannot leak it.
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
 #include <vector>

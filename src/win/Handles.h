@@ -1,8 +1,8 @@
 #pragma once
 // Move-only owners for the Win32 handles that need a release call. Window code never calls the
 // release functions itself, so an early return cannot leak.
-#include <commctrl.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The fixture of every window test: an owner window, a recorder in place of message boxes, and
 // a pump that runs queued messages through the program's own keyboard handling.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cstddef>
 #include <deque>
