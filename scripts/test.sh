@@ -25,4 +25,7 @@ status=0
 # A tree without tests is a failure, not a pass: "No tests were found" exits non-zero.
 ctest --test-dir build/host --output-on-failure --no-tests=error -j "$jobs" || status=1
 ctest --test-dir build/win --output-on-failure --no-tests=error -V || status=1
+# The release zip, packed from the Release tree just tested, runs from an empty folder.
+zip=$(DORVEL_PACKAGE_TREE=build/win bash scripts/package.sh | tail -n 1)
+bash scripts/check-package.sh "$zip" || status=1
 exit $status
