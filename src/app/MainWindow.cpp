@@ -11,6 +11,7 @@
 #include "data/Platform.h"
 #include "model/DropText.h"
 #include "model/Layout.h"
+#include "model/LoadFailureText.h"
 #include "win/Dpi.h"
 #include "win/DroppedFiles.h"
 
@@ -184,7 +185,7 @@ bool MainWindow::OnCreate() {
 }
 
 void MainWindow::OnCreationFinished() {
-    if (!db_.Loaded()) Note(db_.LoadError());
+    if (!db_.Loaded()) Note(model::DescribeLoadFailure(db_.WhyNotLoaded()));
     OpenSettings();
     // The database is opened once the window is up, so a message box about it has a window
     // to stand over.
@@ -209,7 +210,10 @@ void MainWindow::OpenSettings() {
         if (values.error().code == data::kForeignConfigTable) {
             settingsNotice_ = text::kConfigForeignTable + values.error().message;
         } else {
-            Note(text::kConfigUnavailable + values.error().message);
+            // Without the library the store, on the same one, failed for the same reason.
+            Note(text::kConfigUnavailable + (db_.Loaded()
+                                                 ? values.error().message
+                                                 : model::DescribeLoadFailure(db_.WhyNotLoaded())));
         }
         return;
     }

@@ -1,9 +1,9 @@
 #pragma once
-// The connection object: loads the SQLite shared library from the program directory at run time
-// and wraps one database connection on it. Every database access of the program goes through
-// one of these. Texts are UTF-8 at this interface. Operations give SQLite's result codes
-// unchanged (0 SQLITE_OK, 100 SQLITE_ROW, 101 SQLITE_DONE); when the library could not be
-// loaded they give kNotLoaded and LoadError() says why.
+// The connection object: one database connection on the SQLite shared library of the program
+// directory, whose entry points every connection of the process shares (see SqliteApi). Every
+// database access of the program goes through one of these. Texts are UTF-8 at this interface.
+// Operations give SQLite's result codes unchanged (0 SQLITE_OK, 100 SQLITE_ROW, 101 SQLITE_DONE);
+// when the library could not be loaded they give kNotLoaded, and WhyNotLoaded() says why.
 #include <sqlite3.h>
 
 #include <array>
@@ -15,9 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "data/SqliteApi.h"
+
 namespace data {
 
-class DynamicLibrary;
 class SqliteLibrary;
 
 // Result code of every operation when the library or a required entry point is missing.
@@ -49,7 +50,8 @@ private:
 
 class SqliteLibrary {
 public:
-    // Loads programDirectory + SqliteLibraryFile(). The directory has no trailing separator.
+    // On the library programDirectory + SqliteLibraryFile(), loaded by the first connection on it.
+    // The directory has no trailing separator.
     explicit SqliteLibrary(const std::string& programDirectory);
     ~SqliteLibrary();
     SqliteLibrary(const SqliteLibrary&) = delete;
@@ -57,7 +59,10 @@ public:
 
     bool Loaded() const { return loaded_; }
     const std::string& LibraryPath() const { return libraryPath_; }
-    const std::string& LoadError() const { return loadError_; }  // empty when loaded
+    // The reason in the engine's language, for logs and tests; empty when loaded. The model
+    // words WhyNotLoaded() for the user.
+    const std::string& LoadError() const { return loadError_; }
+    const LoadFailure& WhyNotLoaded() const;
 
     // Connection. Open closes nothing: call Close first. create=false refuses a missing file.
     // ":memory:" opens a private in-memory database.
@@ -111,11 +116,11 @@ public:
     int Rollback();
 
     // Optional entry points; each says whether the loaded library has it.
-    bool HasColumnType() const { return columnType_ != nullptr; }
-    bool HasChanges64() const { return changes64_ != nullptr; }
+    bool HasColumnType() const;
+    bool HasChanges64() const;
     // SQLITE_INTEGER .. SQLITE_NULL; without the entry point only SQLITE_NULL or SQLITE_TEXT.
     int ColumnType(const Statement& stmt, int col) const;
-    bool HasAutocommit() const { return getAutocommit_ != nullptr; }
+    bool HasAutocommit() const;
     bool InTransaction() const;     // an explicit transaction is open
     bool HasPendingWrites() const;  // the open transaction has written something
     // False when unknown (entry point missing, no statement), so callers treat it as writing.
@@ -129,7 +134,7 @@ public:
     // holds a lock; non-zero tries again, 0 gives up with SQLITE_BUSY. An empty function removes
     // it (BusyTimeout sets the timeout again). False when the library lacks the entry points.
     using BusyFn = int (*)(void* context, int count);
-    bool HasBusyHandler() const { return busyHandler_ != nullptr && sleep_ != nullptr; }
+    bool HasBusyHandler() const;
     bool SetBusyHandler(BusyFn busy, void* context);
     // Sleeps about this long (SQLite's own sleep); 0 without the entry point.
     int Sleep(int milliseconds) const;
@@ -148,15 +153,14 @@ private:
     void Adopt(Statement* stmt);
     int RunSimple(const char* sql);
     // terminator: 1 when a NUL follows sql, 0 otherwise.
-    int PrepareBytes(std::string_view sql, int terminator, Statement& out,
-                     std::size_t* tailOffset);
+    int PrepareBytes(std::string_view sql, int terminator, Statement& out, std::size_t* tailOffset);
     // Failures found before SQLite is called, and a failed open whose handle is gone: what
     // ErrorCode/ErrorMessage give until the next call into SQLite.
     int Fail(int code, std::string message);
     void ClearOwnError() { ownError_ = false; }
 
-    std::unique_ptr<DynamicLibrary> lib_;
     std::string libraryPath_;
+    std::shared_ptr<const SqliteApi> api_;  // never null; shared by the process's connections
     std::string loadError_;
     bool loaded_ = false;
     sqlite3* db_ = nullptr;
@@ -164,44 +168,6 @@ private:
     bool ownError_ = false;
     int ownErrorCode_ = 0;
     std::string ownErrorMessage_;
-
-    // Required entry points.
-    decltype(&sqlite3_open_v2) openV2_ = nullptr;
-    decltype(&sqlite3_close) close_ = nullptr;
-    decltype(&sqlite3_finalize) finalize_ = nullptr;
-    decltype(&sqlite3_prepare_v2) prepareV2_ = nullptr;
-    decltype(&sqlite3_step) step_ = nullptr;
-    decltype(&sqlite3_column_text) columnText_ = nullptr;
-    decltype(&sqlite3_column_double) columnDouble_ = nullptr;
-    decltype(&sqlite3_column_int64) columnInt64_ = nullptr;
-    decltype(&sqlite3_column_int) columnInt_ = nullptr;
-    decltype(&sqlite3_column_blob) columnBlob_ = nullptr;
-    decltype(&sqlite3_column_bytes) columnBytes_ = nullptr;
-    decltype(&sqlite3_column_count) columnCount_ = nullptr;
-    decltype(&sqlite3_changes) changes_ = nullptr;
-    decltype(&sqlite3_libversion) libversion_ = nullptr;
-    decltype(&sqlite3_sql) sql_ = nullptr;
-    decltype(&sqlite3_interrupt) interrupt_ = nullptr;
-    decltype(&sqlite3_exec) exec_ = nullptr;
-    decltype(&sqlite3_free) free_ = nullptr;
-    decltype(&sqlite3_busy_timeout) busyTimeout_ = nullptr;
-    decltype(&sqlite3_errcode) errcode_ = nullptr;
-    decltype(&sqlite3_errmsg) errmsg_ = nullptr;
-    decltype(&sqlite3_column_decltype) columnDecltype_ = nullptr;
-    decltype(&sqlite3_column_name) columnName_ = nullptr;
-    decltype(&sqlite3_reset) reset_ = nullptr;
-    decltype(&sqlite3_data_count) dataCount_ = nullptr;
-    // Only in builds with encryption support.
-    int (*rekey_)(sqlite3*, const void*, int) = nullptr;
-    // Optional.
-    decltype(&sqlite3_column_type) columnType_ = nullptr;
-    decltype(&sqlite3_get_autocommit) getAutocommit_ = nullptr;
-    decltype(&sqlite3_txn_state) txnState_ = nullptr;
-    decltype(&sqlite3_stmt_readonly) stmtReadonly_ = nullptr;
-    decltype(&sqlite3_progress_handler) progressHandler_ = nullptr;
-    decltype(&sqlite3_busy_handler) busyHandler_ = nullptr;
-    decltype(&sqlite3_sleep) sleep_ = nullptr;
-    decltype(&sqlite3_changes64) changes64_ = nullptr;
 };
 
 }  // namespace data

@@ -2,6 +2,7 @@
 # are picked by the toolchain.
 set(DORVEL_DATA_SOURCES
     src/data/SqlText.cpp
+    src/data/SqliteApi.cpp
     src/data/SqliteLibrary.cpp
     src/data/ConfigStore.cpp
 )

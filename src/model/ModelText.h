@@ -1,7 +1,7 @@
 #pragma once
-// Chinese texts that the model words itself: lines of a run beside SQLite's outcome lines, and
-// the failures of export and import. The line number or character follows where the text ends
-// with a space.
+// Chinese texts that the model words itself: lines of a run beside SQLite's outcome lines, the
+// failures of export and import, and the SQLite library's load failure. The line number or
+// character follows where the text ends with a space.
 namespace text {
 
 inline constexpr const char* kWriteFailed = "写入文件失败：";
@@ -10,6 +10,14 @@ inline constexpr const char* kInvalidTextSuffix = " 行不是有效的 ";  // th
 inline constexpr const char* kTextWord = " 文本";
 inline constexpr const char* kUnclosedQuote = " 行开始的字段缺少结束的引号";
 inline constexpr const char* kNotInGbk = "有 GBK 无法表示的字符：";
+
+// The SQLite library cannot serve: "无法加载 sqlite3.dll：<path>（<system's reason>）", or
+// "sqlite3.dll 缺少函数 <entry point>：<path>".
+inline constexpr const char* kCannotLoad = "无法加载 ";
+inline constexpr const char* kMissingFunction = " 缺少函数 ";
+inline constexpr const char* kLibraryPathSeparator = "：";
+inline constexpr const char* kReasonOpen = "（";
+inline constexpr const char* kReasonClose = "）";
 
 // Lines of a run in the log, beside the outcome lines. Once per run that meets a lock.
 inline constexpr const char* kDatabaseLocked = "数据库被其他程序锁定，正在等待…（按 Esc 停止等待）";

@@ -4,6 +4,7 @@
 set(DORVEL_MODEL_SOURCES
     src/model/Session.cpp
     src/model/SqlRunner.cpp
+    src/model/LoadFailureText.cpp
     src/model/ResultStore.cpp
     src/model/CellText.cpp
     src/model/CopyText.cpp

@@ -1,13 +1,11 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <exception>
-#include <filesystem>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "StandInLibraries.h"
 #include "TempDirectory.h"
 #include "data/Platform.h"
 #include "data/SqlText.h"
@@ -314,10 +312,7 @@ TEST(SqliteLibrary, MissingLibraryGivesErrorsNotCrashes) {
 TEST(SqliteLibrary, LibraryWithoutTheEntryPointsIsNotLoaded) {
     // A loadable shared library that is not SQLite: every required entry point is missing.
     TempDirectory dir;
-    Dl_info info{};
-    ASSERT_NE(dladdr(reinterpret_cast<void*>(&std::terminate), &info), 0);
-    ASSERT_NE(info.dli_fname, nullptr);
-    std::filesystem::create_symlink(info.dli_fname, dir.File("libsqlite3.so"));
+    ASSERT_TRUE(LinkNonSqlite(dir.Str()));
     SqliteLibrary db(dir.Str());
     EXPECT_FALSE(db.Loaded());
     EXPECT_NE(db.LoadError().find("sqlite3_open_v2"), std::string::npos) << db.LoadError();
