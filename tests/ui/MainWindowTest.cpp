@@ -637,6 +637,19 @@ TEST_F(MainWindowTest, StartsWithoutSqliteAndSaysWhichLibraryItTried) {
     EXPECT_NE(log.find(dir_.Str() + "\\sqlite3.dll"), std::string::npos) << log;
 }
 
+TEST_F(MainWindowTest, StartUpNotesWordTheMissingLibraryInChinese) {
+    const std::string path = dir_.Str() + "\\sqlite3.dll";
+    const std::string reason = data::SqliteLibrary(dir_.Str()).WhyNotLoaded().reason;
+    ASSERT_FALSE(reason.empty());
+    MainWindow& w = Open({dir_.Str(), dir_.Str()});
+    const std::string log = w.Results().LogText();
+    const std::string loadNote = "无法加载 sqlite3.dll：" + path + "（" + reason + "）";
+    EXPECT_NE(log.find(loadNote), std::string::npos) << log;
+    EXPECT_NE(log.find("无法打开配置数据库 Dorvel.db，本次运行不会记住设置：" + loadNote),
+              std::string::npos)
+        << log;
+}
+
 TEST_F(MainWindowTest, DpiChangeTakesTheSuggestedRectangleAndScalesTheUnits) {
     MainWindow& w = Open();
     const RECT suggested{10, 20, 10 + 1281, 20 + 770};
