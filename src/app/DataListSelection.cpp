@@ -5,13 +5,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <memory>
 #include <optional>
+
+#include "win/Subclass.h"
 
 namespace app {
 namespace {
-
-constexpr UINT_PTR kSubclassId = 1;
 
 struct State {
     model::RowSelection* selection;
@@ -185,9 +184,7 @@ LRESULT OnGetNextItem(HWND list, State& state, WPARAM wp, LPARAM lp, bool& handl
     return static_cast<LRESULT>(*next);
 }
 
-LRESULT CALLBACK SelectionProc(HWND list, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                               DWORD_PTR ref) {
-    auto& state = *reinterpret_cast<State*>(ref);
+LRESULT SelectionMessage(State& state, HWND list, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_KEYDOWN:
             if (OnKeyDown(list, state, wp)) return 0;
@@ -218,10 +215,6 @@ LRESULT CALLBACK SelectionProc(HWND list, UINT msg, WPARAM wp, LPARAM lp, UINT_P
             state.selection->Clear();
             state.current.reset();
             break;
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(list, SelectionProc, id);
-            delete &state;
-            break;
     }
     return DefSubclassProc(list, msg, wp, lp);
 }
@@ -229,11 +222,12 @@ LRESULT CALLBACK SelectionProc(HWND list, UINT msg, WPARAM wp, LPARAM lp, UINT_P
 }  // namespace
 
 bool AttachRowSelection(HWND list, model::RowSelection& selection) {
-    auto state = std::make_unique<State>(State{&selection, std::nullopt});
-    if (!list ||
-        !SetWindowSubclass(list, SelectionProc, kSubclassId, reinterpret_cast<DWORD_PTR>(state.get())))
-        return false;
-    state.release();
+    const bool attached = win::AttachSubclass(
+        list, [state = State{&selection, std::nullopt}](HWND hwnd, UINT msg, WPARAM wp,
+                                                         LPARAM lp) mutable {
+            return SelectionMessage(state, hwnd, msg, wp, lp);
+        });
+    if (!attached) return false;
     SendMessageW(list, LVM_SETCALLBACKMASK, LVIS_SELECTED, 0);
     return true;
 }
