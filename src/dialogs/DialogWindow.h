@@ -44,6 +44,10 @@ public:
     void End(int result);
     int Result() const { return result_; }
 
+    // Gives a combo box its font and the item height that goes with it: one pixel more than
+    // the font gives.
+    static void ApplyComboFont(win::ComboBox& box, HFONT font);
+
     int Dpi() const { return dpi_; }
 
     // Closes with IDOK after a successful creation and then tells created the new object's
@@ -72,10 +76,8 @@ protected:
 
     // The message font of the dialog's DPI.
     HFONT Font() const { return font_.Get(); }
-    // A plain font of the given character height for combo boxes, and the item height that
-    // goes with it: one pixel more than the font gives.
+    // A plain font of the given character height for combo boxes (see ApplyComboFont).
     win::UniqueFont ComboFont(int heightPx96) const;
-    static void ApplyComboFont(win::ComboBox& box, HFONT font);
 
     // Labels: black on white; error labels: red on white.
     void PaintAsLabel(const win::Control& label);
