@@ -64,8 +64,8 @@ bool SchemaTree::Create(HWND parent, int id, int dpi) {
     if (!tree_.Create(parent, id, {}, kStyle, 0, font_.Get())) return false;
     // The menu key, Shift+F10 and the right click's anchor live in the subclass: a tree without
     // it would look whole and ignore them. The parent's failed creation takes the tree along.
-    const bool subclassed = subclass_.Attach(
-        tree_.Hwnd(), [this](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    const bool subclassed =
+        subclass_.Attach(tree_.Hwnd(), [this](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             return OnTreeMessage(hwnd, msg, wp, lp);
         });
     if (!subclassed) return false;

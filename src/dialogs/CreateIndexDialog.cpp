@@ -17,7 +17,8 @@ constexpr int kComboFontPx = 14;
 CreateIndexDialog::CreateIndexDialog(app::ErrorSink& errors, ListTablesFn listTables,
                                      ListColumnsFn listColumns, ExecuteFn execute,
                                      CreatedFn created)
-    : DialogWindow(errors),
+    : DialogWindow(
+          errors, {L"DorvelCreateIndexDialog", text::kCreateIndexCaption, model::kCreateIndexSize}),
       // The field box offers the chosen table's columns only, the first one chosen: an index
       // needs exactly one.
       picker_(std::move(listTables), std::move(listColumns),
@@ -25,24 +26,18 @@ CreateIndexDialog::CreateIndexDialog(app::ErrorSink& errors, ListTablesFn listTa
       execute_(std::move(execute)),
       created_(std::move(created)) {}
 
-bool CreateIndexDialog::Create(HWND owner) {
-    return CreateFrame(owner, L"DorvelCreateIndexDialog", text::kCreateIndexCaption,
-                       model::kCreateIndexSize.w, model::kCreateIndexSize.h);
-}
-
 bool CreateIndexDialog::BuildUnits() {
     const model::CreateIndexLayout l = model::LayoutCreateIndex(Dpi());
     comboFont_ = ComboFont(kComboFontPx);
-    const bool built =
-        MakeLabel(tableLabel_, l.tableLabel, text::kIndexTableLabel) &&
-        picker_.CreateTableBox(Hwnd(), kIdTables, l.tableBox, comboFont_.Get()) &&
-        MakeLabel(columnLabel_, l.columnLabel, text::kIndexColumnLabel) &&
-        picker_.CreateColumnBox(Hwnd(), kIdColumns, l.columnBox, win::ComboBox::kDropDownList,
-                                comboFont_.Get()) &&
-        MakeLabel(nameLabel_, l.nameLabel, text::kIndexNameLabel) &&
-        MakeEdit(name_, kIdName, l.nameBox) &&
-        MakeButton(createButton_, kIdCreate, l.createButton, text::kCreateButton) &&
-        MakeErrorLabel(errorLabel_, l.errorLabel);
+    const bool built = MakeLabel(tableLabel_, l.tableLabel, text::kIndexTableLabel) &&
+                       picker_.CreateTableBox(Hwnd(), kIdTables, l.tableBox, comboFont_.Get()) &&
+                       MakeLabel(columnLabel_, l.columnLabel, text::kIndexColumnLabel) &&
+                       picker_.CreateColumnBox(Hwnd(), kIdColumns, l.columnBox,
+                                               win::ComboBox::kDropDownList, comboFont_.Get()) &&
+                       MakeLabel(nameLabel_, l.nameLabel, text::kIndexNameLabel) &&
+                       MakeEdit(name_, kIdName, l.nameBox) &&
+                       MakeButton(createButton_, kIdCreate, l.createButton, text::kCreateButton) &&
+                       MakeErrorLabel(errorLabel_, l.errorLabel);
     if (!built) return false;
     picker_.ApplyFont(comboFont_.Get());
     errorLabel_.SetText(picker_.ListTables());

@@ -14,15 +14,13 @@ public:
     CreateIndexDialog(app::ErrorSink& errors, ListTablesFn listTables, ListColumnsFn listColumns,
                       ExecuteFn execute, CreatedFn created);
 
-    bool Create(HWND owner);
-
-    win::Label& TableLabel() { return tableLabel_; }       // 创建索引窗口
-    win::ComboBox& Tables() { return picker_.Tables(); }          // 组合框1
-    win::Label& ColumnLabel() { return columnLabel_; }     // 创建索引窗口1
-    win::ComboBox& Columns() { return picker_.Columns(); }        // 组合框2
-    win::Label& NameLabel() { return nameLabel_; }         // 标签1
-    win::Edit& Name() { return name_; }                    // 编辑框1
-    win::Button& CreateButton() { return createButton_; }  // 按钮1
+    win::Label& TableLabel() { return tableLabel_; }        // 创建索引窗口
+    win::ComboBox& Tables() { return picker_.Tables(); }    // 组合框1
+    win::Label& ColumnLabel() { return columnLabel_; }      // 创建索引窗口1
+    win::ComboBox& Columns() { return picker_.Columns(); }  // 组合框2
+    win::Label& NameLabel() { return nameLabel_; }          // 标签1
+    win::Edit& Name() { return name_; }                     // 编辑框1
+    win::Button& CreateButton() { return createButton_; }   // 按钮1
     // Says why a list could not be filled (SQLite's code and text); empty otherwise.
     win::Label& ErrorLabel() { return errorLabel_; }
 

@@ -26,17 +26,13 @@ constexpr model::TriggerSpec::Timing kTimings[] = {model::TriggerSpec::Timing::k
 CreateTriggerDialog::CreateTriggerDialog(app::ErrorSink& errors, ListTablesFn listTables,
                                          ListColumnsFn listColumns, ExecuteFn execute,
                                          CreatedFn created)
-    : DialogWindow(errors),
+    : DialogWindow(errors, {L"DorvelCreateTriggerDialog", text::kCreateTriggerCaption,
+                            model::kCreateTriggerSize}),
       // The column box offers the chosen table's columns without choosing one: a column
       // belongs only to an UPDATE trigger, and the box starts on 添加.
       picker_(std::move(listTables), std::move(listColumns), TableColumnPicker::FirstColumn::kNone),
       execute_(std::move(execute)),
       created_(std::move(created)) {}
-
-bool CreateTriggerDialog::Create(HWND owner) {
-    return CreateFrame(owner, L"DorvelCreateTriggerDialog", text::kCreateTriggerCaption,
-                       model::kCreateTriggerSize.w, model::kCreateTriggerSize.h);
-}
 
 bool CreateTriggerDialog::BuildUnits() {
     const model::CreateTriggerLayout l = model::LayoutCreateTrigger(Dpi());

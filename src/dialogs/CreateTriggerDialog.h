@@ -14,8 +14,6 @@ public:
     CreateTriggerDialog(app::ErrorSink& errors, ListTablesFn listTables, ListColumnsFn listColumns,
                         ExecuteFn execute, CreatedFn created);
 
-    bool Create(HWND owner);
-
     // What the units hold now, as the statement builder takes it.
     model::TriggerSpec Request() const;
 
@@ -24,8 +22,8 @@ public:
     win::Button& CreateButton() { return createButton_; }  // 按钮1
     win::GroupFrame& Frame() { return frame_; }            // 分组框1
     win::Label& WhenLabel() { return whenLabel_; }         // 标签2
-    win::ComboBox& Tables() { return picker_.Tables(); }          // 组合框1
-    win::ComboBox& Column() { return picker_.Columns(); }          // 组合框2
+    win::ComboBox& Tables() { return picker_.Tables(); }   // 组合框1
+    win::ComboBox& Column() { return picker_.Columns(); }  // 组合框2
     win::ComboBox& Event() { return event_; }              // 组合框3
     win::ComboBox& Timing() { return timing_; }            // 组合框4
     win::Label& SqlLabel() { return sqlLabel_; }           // 标签3

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Error.h"
+#include "model/DialogLayout.h"
 #include "win/Controls.h"
 #include "win/ErrorSink.h"
 #include "win/Handles.h"
@@ -35,7 +36,18 @@ inline constexpr DWORD kDialogStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | 
 
 class DialogWindow : public win::Window {
 public:
-    explicit DialogWindow(app::ErrorSink& errors) : errors_(errors) {}
+    // What tells the dialogs apart before their units: window class, caption, design outer size.
+    struct Frame {
+        const wchar_t* className;
+        const char* caption;
+        model::OuterSize size;
+    };
+
+    DialogWindow(app::ErrorSink& errors, const Frame& frame) : errors_(errors), frame_(frame) {}
+
+    // Creates the hidden window at the design outer size, then calls BuildUnits(), then shows
+    // it and puts the focus on FirstFocus().
+    bool Create(HWND owner);
 
     // Disables the owner, runs the messages until End(), then enables the owner before the
     // dialog goes, so activation returns to it. Gives End's result; IDCANCEL when closed.
@@ -55,10 +67,6 @@ public:
     void EndCreated(const std::string& name, const CreatedFn& created);
 
 protected:
-    // Creates the hidden window at the design outer size, then calls BuildUnits(), then shows
-    // it and puts the focus on FirstFocus().
-    bool CreateFrame(HWND owner, const wchar_t* className, const std::string& caption, int designW,
-                     int designH);
     // Creates every unit in the tab order; gives false when a unit could not be created.
     virtual bool BuildUnits() = 0;
     // The unit that has the focus when the dialog opens.
@@ -94,6 +102,7 @@ protected:
 private:
     void OnDpiChanged(int dpi, const RECT& suggested);
 
+    Frame frame_;
     int dpi_ = 96;
     int result_ = IDCANCEL;
     bool modal_ = false;

@@ -154,18 +154,17 @@ LRESULT OneLineMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 bool AttachKeyReleased(HWND edit, KeyReleasedFn handler) {
-    return win::AttachSubclass(
-        edit, [state = KeyReleasedState{std::move(handler), {}}](
-                  HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) mutable {
-            return KeyReleasedMessage(state, hwnd, msg, wp, lp);
-        });
+    return win::AttachSubclass(edit, [state = KeyReleasedState{std::move(handler), {}}](
+                                         HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) mutable {
+        return KeyReleasedMessage(state, hwnd, msg, wp, lp);
+    });
 }
 
 bool AttachTextFilter(HWND edit, TextFilter filter) {
-    return win::AttachSubclass(edit, [filter = std::move(filter)](HWND hwnd, UINT msg, WPARAM wp,
-                                                                  LPARAM lp) {
-        return TextFilterMessage(filter, hwnd, msg, wp, lp);
-    });
+    return win::AttachSubclass(
+        edit, [filter = std::move(filter)](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+            return TextFilterMessage(filter, hwnd, msg, wp, lp);
+        });
 }
 
 bool MakeOneLineBox(HWND edit) {

@@ -1,10 +1,9 @@
 // The tree and list wrappers: TreeView and the report-view ListView.
-#include "win/Controls.h"
-
 #include <optional>
 
 #include "base/Text.h"
 #include "win/ControlText.h"
+#include "win/Controls.h"
 
 namespace win {
 namespace {

@@ -16,7 +16,9 @@ struct Subclass::State {
 namespace {
 
 // The state's address tells the subclasses apart, so one procedure serves them all.
-UINT_PTR IdOf(const Subclass::State* state) { return reinterpret_cast<UINT_PTR>(state); }
+UINT_PTR IdOf(const Subclass::State* state) {
+    return reinterpret_cast<UINT_PTR>(state);
+}
 
 // The handler may destroy its own control (closing a dialog, say): the state outlives the
 // calls under way and goes with the last of them.
@@ -43,7 +45,9 @@ LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PT
 
 }  // namespace
 
-Subclass::Subclass(Subclass&& other) noexcept { Take(other); }
+Subclass::Subclass(Subclass&& other) noexcept {
+    Take(other);
+}
 
 Subclass& Subclass::operator=(Subclass&& other) noexcept {
     if (this != &other) {

@@ -12,7 +12,9 @@ namespace {
 constexpr UINT kProbe = WM_APP + 7;
 
 // A probe message that counts who saw it and is answered by the edit itself (0).
-LRESULT Probe(HWND hwnd) { return SendMessageW(hwnd, kProbe, 0, 0); }
+LRESULT Probe(HWND hwnd) {
+    return SendMessageW(hwnd, kProbe, 0, 0);
+}
 
 }  // namespace
 
@@ -42,9 +44,8 @@ TEST_F(UiTest, SubclassSeesMessagesFirstAndGoesWithItsOwner) {
     seen.clear();
     EXPECT_EQ(Probe(edit.Hwnd()), 0);
     EXPECT_TRUE(seen.empty());
-    EXPECT_FALSE(win::AttachSubclass(nullptr, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
-        return 0;
-    }));
+    EXPECT_FALSE(
+        win::AttachSubclass(nullptr, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; }));
 }
 
 // A handler may destroy its own control (a key that closes the dialog holding the edit): what it
@@ -56,13 +57,13 @@ TEST_F(UiTest, SubclassHandlerMayDestroyItsControl) {
     const std::weak_ptr<int> alive = token;
     bool keptDuringCall = false;
     win::Subclass owned;
-    ASSERT_TRUE(owned.Attach(edit.Hwnd(), [token, &alive, &keptDuringCall](HWND h, UINT m,
-                                                                          WPARAM w, LPARAM l) {
-        if (m != kProbe) return DefSubclassProc(h, m, w, l);
-        DestroyWindow(h);
-        keptDuringCall = !alive.expired();
-        return LRESULT{1};
-    }));
+    ASSERT_TRUE(owned.Attach(edit.Hwnd(),
+                             [token, &alive, &keptDuringCall](HWND h, UINT m, WPARAM w, LPARAM l) {
+                                 if (m != kProbe) return DefSubclassProc(h, m, w, l);
+                                 DestroyWindow(h);
+                                 keptDuringCall = !alive.expired();
+                                 return LRESULT{1};
+                             }));
     token.reset();
     EXPECT_EQ(Probe(edit.Hwnd()), 1);
     EXPECT_FALSE(IsWindow(edit.Hwnd()));
