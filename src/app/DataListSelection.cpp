@@ -5,13 +5,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <memory>
 #include <optional>
+
+#include "win/Subclass.h"
 
 namespace app {
 namespace {
-
-constexpr UINT_PTR kSubclassId = 1;
 
 struct State {
     model::RowSelection* selection;
@@ -26,13 +25,16 @@ std::size_t RowCount(HWND list) {
 std::optional<std::size_t> RowAt(HWND list, LPARAM lp) {
     LVHITTESTINFO hit{};
     hit.pt = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-    const LRESULT row = DefSubclassProc(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    const LRESULT row =
+        DefSubclassProc(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
     if (row < 0 || !(hit.flags & LVHT_ONITEM)) return std::nullopt;
     return static_cast<std::size_t>(row);
 }
 
 // The rows' look follows the selection: one repaint of what is on show.
-void Repaint(HWND list) { InvalidateRect(list, nullptr, FALSE); }
+void Repaint(HWND list) {
+    InvalidateRect(list, nullptr, FALSE);
+}
 
 void MoveCurrent(HWND list, State& state, std::size_t row) {
     state.current = row;
@@ -44,21 +46,19 @@ void MoveCurrent(HWND list, State& state, std::size_t row) {
 }
 
 std::optional<model::RowKey> NavigationKey(WPARAM vk) {
-    switch (vk) {
-        case VK_UP:
-            return model::RowKey::kUp;
-        case VK_DOWN:
-            return model::RowKey::kDown;
-        case VK_PRIOR:
-            return model::RowKey::kPageUp;
-        case VK_NEXT:
-            return model::RowKey::kPageDown;
-        case VK_HOME:
-            return model::RowKey::kHome;
-        case VK_END:
-            return model::RowKey::kEnd;
-        default: return std::nullopt;
+    struct Key {
+        WPARAM vk;
+        model::RowKey key;
+    };
+    static constexpr Key kKeys[] = {
+        {VK_UP, model::RowKey::kUp},        {VK_DOWN, model::RowKey::kDown},
+        {VK_PRIOR, model::RowKey::kPageUp}, {VK_NEXT, model::RowKey::kPageDown},
+        {VK_HOME, model::RowKey::kHome},    {VK_END, model::RowKey::kEnd},
+    };
+    for (const Key& k : kKeys) {
+        if (k.vk == vk) return k.key;
     }
+    return std::nullopt;
 }
 
 // True when the key was handled here.
@@ -174,8 +174,8 @@ LRESULT OnSetItemState(HWND list, State& state, WPARAM wp, LPARAM lp) {
 
 LRESULT OnGetNextItem(HWND list, State& state, WPARAM wp, LPARAM lp, bool& handled) {
     const UINT flags = LOWORD(lp);
-    constexpr UINT kOthers = LVNI_FOCUSED | LVNI_CUT | LVNI_DROPHILITED | LVNI_ABOVE |
-                             LVNI_BELOW | LVNI_TOLEFT | LVNI_TORIGHT;
+    constexpr UINT kOthers = LVNI_FOCUSED | LVNI_CUT | LVNI_DROPHILITED | LVNI_ABOVE | LVNI_BELOW |
+                             LVNI_TOLEFT | LVNI_TORIGHT;
     handled = (flags & LVNI_SELECTED) && !(flags & kOthers);
     if (!handled) return 0;
     const int start = static_cast<int>(wp);
@@ -185,9 +185,7 @@ LRESULT OnGetNextItem(HWND list, State& state, WPARAM wp, LPARAM lp, bool& handl
     return static_cast<LRESULT>(*next);
 }
 
-LRESULT CALLBACK SelectionProc(HWND list, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                               DWORD_PTR ref) {
-    auto& state = *reinterpret_cast<State*>(ref);
+LRESULT SelectionMessage(State& state, HWND list, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_KEYDOWN:
             if (OnKeyDown(list, state, wp)) return 0;
@@ -218,10 +216,6 @@ LRESULT CALLBACK SelectionProc(HWND list, UINT msg, WPARAM wp, LPARAM lp, UINT_P
             state.selection->Clear();
             state.current.reset();
             break;
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(list, SelectionProc, id);
-            delete &state;
-            break;
     }
     return DefSubclassProc(list, msg, wp, lp);
 }
@@ -229,11 +223,12 @@ LRESULT CALLBACK SelectionProc(HWND list, UINT msg, WPARAM wp, LPARAM lp, UINT_P
 }  // namespace
 
 bool AttachRowSelection(HWND list, model::RowSelection& selection) {
-    auto state = std::make_unique<State>(State{&selection, std::nullopt});
-    if (!list ||
-        !SetWindowSubclass(list, SelectionProc, kSubclassId, reinterpret_cast<DWORD_PTR>(state.get())))
-        return false;
-    state.release();
+    const bool attached =
+        win::AttachSubclass(list, [state = State{&selection, std::nullopt}](
+                                      HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) mutable {
+            return SelectionMessage(state, hwnd, msg, wp, lp);
+        });
+    if (!attached) return false;
     SendMessageW(list, LVM_SETCALLBACKMASK, LVIS_SELECTED, 0);
     return true;
 }

@@ -27,7 +27,6 @@ constexpr Category kCategories[] = {
 };
 
 constexpr int kTreeFontHeight = 14;
-constexpr int kSubclassId = 1;
 
 // One picture as the two bitmaps ImageList_Add takes: 32-bit colour with straight alpha, and a
 // mask (set bits transparent) for drawing paths that ignore alpha.
@@ -57,11 +56,6 @@ bool AddPicture(HIMAGELIST list, const model::IconPixels& img) {
 
 }  // namespace
 
-SchemaTree::~SchemaTree() {
-    if (tree_ && IsWindow(tree_.Hwnd()))
-        RemoveWindowSubclass(tree_.Hwnd(), SubclassProc, kSubclassId);
-}
-
 bool SchemaTree::Create(HWND parent, int id, int dpi) {
     dpi_ = dpi;
     font_ = win::MakeFont(kTreeFontHeight, FW_NORMAL, dpi_);
@@ -70,10 +64,11 @@ bool SchemaTree::Create(HWND parent, int id, int dpi) {
     if (!tree_.Create(parent, id, {}, kStyle, 0, font_.Get())) return false;
     // The menu key, Shift+F10 and the right click's anchor live in the subclass: a tree without
     // it would look whole and ignore them. The parent's failed creation takes the tree along.
-    if (!SetWindowSubclass(tree_.Hwnd(), SubclassProc, kSubclassId,
-                           reinterpret_cast<DWORD_PTR>(this))) {
-        return false;
-    }
+    const bool subclassed =
+        subclass_.Attach(tree_.Hwnd(), [this](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+            return OnTreeMessage(hwnd, msg, wp, lp);
+        });
+    if (!subclassed) return false;
     TreeView_SetTextColor(tree_.Hwnd(), RGB(0, 0, 0));
     TreeView_SetBkColor(tree_.Hwnd(), RGB(255, 255, 255));
     BuildImages();
@@ -289,12 +284,10 @@ bool IsMenuKey(WPARAM vk) {
 
 }  // namespace
 
-LRESULT CALLBACK SchemaTree::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                          DWORD_PTR data) {
-    auto* self = reinterpret_cast<SchemaTree*>(data);
+LRESULT SchemaTree::OnTreeMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_RBUTTONDOWN:
-            self->rightDown_ = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+            rightDown_ = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
             break;
         case WM_KEYDOWN:
         case WM_KEYUP:
@@ -303,18 +296,15 @@ LRESULT CALLBACK SchemaTree::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
             // The menu key and Shift+F10 ask for the current item's popup. Taken here, down and
             // up, so that the system does not also make a context menu of them.
             if (IsMenuKey(wp)) {
-                if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && self->onMenuKey) {
-                    self->onMenuKey();
+                if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && onMenuKey) {
+                    onMenuKey();
                 }
                 return 0;
             }
             break;
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
-            return DefSubclassProc(hwnd, msg, wp, lp);
     }
     const LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
-    if (self->refusedCollapse_) self->KeepRefusedCollapseOpen();
+    if (refusedCollapse_) KeepRefusedCollapseOpen();
     return result;
 }
 

@@ -16,6 +16,7 @@
 #include "model/Session.h"
 #include "win/Controls.h"
 #include "win/Handles.h"
+#include "win/Subclass.h"
 
 namespace app {
 
@@ -24,7 +25,6 @@ public:
     SchemaTree() = default;
     SchemaTree(const SchemaTree&) = delete;
     SchemaTree& operator=(const SchemaTree&) = delete;
-    ~SchemaTree();
 
     struct Node {
         bool isCategory = false;
@@ -86,8 +86,8 @@ private:
     void RaiseCurrentChanged(int how);
     void OnRightClick();
     void KeepRefusedCollapseOpen();
-    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                         DWORD_PTR data);
+    // The tree's own messages, before the control: the right button's place and the menu key.
+    LRESULT OnTreeMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
     int dpi_ = 96;
     win::UniqueFont font_;
@@ -107,6 +107,8 @@ private:
     // A category whose closing a handler refused. Wine's tree closes it all the same; it is
     // opened again once the message that closed it has been handled.
     HTREEITEM refusedCollapse_ = nullptr;
+    // Last, so that it goes first: its handler uses the members above.
+    win::Subclass subclass_;
 };
 
 }  // namespace app

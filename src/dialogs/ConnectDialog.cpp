@@ -10,15 +10,11 @@
 namespace dialogs {
 
 ConnectDialog::ConnectDialog(app::ErrorSink& errors, ConnectFn connect)
-    : DialogWindow(errors), connect_(std::move(connect)) {
+    : DialogWindow(errors, {L"DorvelConnectDialog", text::kConnectCaption, model::kConnectSize}),
+      connect_(std::move(connect)) {
     nameKeyReleased = [this](unsigned vk, unsigned modifiers) {
         return OnNameKeyReleased(vk, modifiers);
     };
-}
-
-bool ConnectDialog::Create(HWND owner) {
-    return CreateFrame(owner, L"DorvelConnectDialog", text::kConnectCaption, model::kConnectSize.w,
-                       model::kConnectSize.h);
 }
 
 bool ConnectDialog::BuildUnits() {

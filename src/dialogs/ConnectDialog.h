@@ -17,8 +17,6 @@ public:
 
     ConnectDialog(app::ErrorSink& errors, ConnectFn connect);
 
-    bool Create(HWND owner);
-
     // 按钮1's click and Enter in the name box: refuses an empty name, else calls connect; on
     // success the dialog closes with IDOK, on failure it tells why and stays open.
     void Connect();

@@ -1,9 +1,8 @@
 #include "dialogs/CreateIndexDialog.h"
 
 #include <utility>
-#include <vector>
 
-#include "model/CreateTableSql.h"
+#include "base/Text.h"
 #include "model/DialogLayout.h"
 #include "model/DialogText.h"
 #include "model/ErrorText.h"
@@ -18,100 +17,65 @@ constexpr int kComboFontPx = 14;
 CreateIndexDialog::CreateIndexDialog(app::ErrorSink& errors, ListTablesFn listTables,
                                      ListColumnsFn listColumns, ExecuteFn execute,
                                      CreatedFn created)
-    : DialogWindow(errors),
-      listTables_(std::move(listTables)),
-      listColumns_(std::move(listColumns)),
+    : DialogWindow(
+          errors, {L"DorvelCreateIndexDialog", text::kCreateIndexCaption, model::kCreateIndexSize}),
+      // The field box offers the chosen table's columns only, the first one chosen: an index
+      // needs exactly one.
+      picker_(std::move(listTables), std::move(listColumns),
+              TableColumnPicker::FirstColumn::kChosen),
       execute_(std::move(execute)),
       created_(std::move(created)) {}
-
-bool CreateIndexDialog::Create(HWND owner) {
-    return CreateFrame(owner, L"DorvelCreateIndexDialog", text::kCreateIndexCaption,
-                       model::kCreateIndexSize.w, model::kCreateIndexSize.h);
-}
 
 bool CreateIndexDialog::BuildUnits() {
     const model::CreateIndexLayout l = model::LayoutCreateIndex(Dpi());
     comboFont_ = ComboFont(kComboFontPx);
     const bool built = MakeLabel(tableLabel_, l.tableLabel, text::kIndexTableLabel) &&
-                       tables_.Create(Hwnd(), kIdTables, l.tableBox, win::ComboBox::kDropDownList,
-                                      comboFont_.Get()) &&
+                       picker_.CreateTableBox(Hwnd(), kIdTables, l.tableBox, comboFont_.Get()) &&
                        MakeLabel(columnLabel_, l.columnLabel, text::kIndexColumnLabel) &&
-                       columns_.Create(Hwnd(), kIdColumns, l.columnBox,
-                                       win::ComboBox::kDropDownList, comboFont_.Get()) &&
+                       picker_.CreateColumnBox(Hwnd(), kIdColumns, l.columnBox,
+                                               win::ComboBox::kDropDownList, comboFont_.Get()) &&
                        MakeLabel(nameLabel_, l.nameLabel, text::kIndexNameLabel) &&
                        MakeEdit(name_, kIdName, l.nameBox) &&
                        MakeButton(createButton_, kIdCreate, l.createButton, text::kCreateButton) &&
                        MakeErrorLabel(errorLabel_, l.errorLabel);
     if (!built) return false;
-    ApplyComboFont(tables_, comboFont_.Get());
-    ApplyComboFont(columns_, comboFont_.Get());
-    OnCreationFinished();
+    picker_.ApplyFont(comboFont_.Get());
+    errorLabel_.SetText(picker_.ListTables());
     return true;
-}
-
-void CreateIndexDialog::OnCreationFinished() {
-    if (!listTables_) return;
-    const base::Result<std::vector<std::string>> tables = listTables_();
-    if (!tables) {
-        ShowListError(text::kListTablesFailed + model::DescribeError(tables.error()));
-        return;
-    }
-    for (const std::string& table : *tables) tables_.AddItem(table);
-}
-
-void CreateIndexDialog::ShowListError(std::string message) {
-    listError_ = std::move(message);
-    errorLabel_.SetText(listError_);
 }
 
 void CreateIndexDialog::ApplyLayout() {
     const model::CreateIndexLayout l = model::LayoutCreateIndex(Dpi());
     comboFont_ = ComboFont(kComboFontPx);
     PlaceUnits({{&tableLabel_, l.tableLabel},
-                {&tables_, l.tableBox},
+                {&picker_.Tables(), l.tableBox},
                 {&columnLabel_, l.columnLabel},
-                {&columns_, l.columnBox},
+                {&picker_.Columns(), l.columnBox},
                 {&nameLabel_, l.nameLabel},
                 {&name_, l.nameBox},
                 {&createButton_, l.createButton},
                 {&errorLabel_, l.errorLabel}});
-    ApplyComboFont(tables_, comboFont_.Get());
-    ApplyComboFont(columns_, comboFont_.Get());
+    picker_.ApplyFont(comboFont_.Get());
 }
 
 void CreateIndexDialog::OnCommand(int id, int code, HWND) {
-    if (id == kIdTables && code == CBN_SELCHANGE) OnTableChosen();
+    if (id == kIdTables && code == CBN_SELCHANGE) errorLabel_.SetText(picker_.OnTableChosen());
     if (id == kIdCreate && code == BN_CLICKED) OnCreate();
 }
 
-// The field box offers the chosen table's columns only, the first one chosen: an index needs
-// exactly one.
-void CreateIndexDialog::OnTableChosen() {
-    columns_.Clear();
-    ShowListError({});
-    const std::string table = tables_.CurrentText();
-    if (table.empty() || !listColumns_) return;
-    const base::Result<std::vector<std::string>> columns = listColumns_(table);
-    if (!columns) {
-        ShowListError(text::kListColumnsFailed + model::DescribeError(columns.error()));
-        return;
-    }
-    for (const std::string& column : *columns) columns_.AddItem(column);
-    if (columns_.Count() > 0) columns_.SetCurrent(0);
-}
-
 void CreateIndexDialog::OnCreate() {
-    model::IndexSpec request{name_.Text(), tables_.CurrentText(), columns_.CurrentText()};
+    model::IndexSpec request{name_.Text(), picker_.Tables().CurrentText(),
+                             picker_.Columns().CurrentText()};
     // A listing that failed stays the reason: without it there is nothing to choose from, and
     // "choose a field" would point the wrong way.
-    if (!listError_.empty()) {
-        errorLabel_.SetText(listError_);
+    if (!picker_.ListError().empty()) {
+        errorLabel_.SetText(picker_.ListError());
         return;
     }
     const char* refusal = nullptr;
-    if (tables_.Current() < 0) {
+    if (picker_.Tables().Current() < 0) {
         refusal = text::kIndexNoTable;
-    } else if (columns_.Current() < 0) {
+    } else if (picker_.Columns().Current() < 0) {
         refusal = text::kIndexNoColumn;
     } else if (base::IsBlank(request.name)) {
         refusal = text::kIndexNameEmpty;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dialogs/DialogWindow.h"
+#include "dialogs/TableColumnPicker.h"
 #include "model/CreateIndexSql.h"
 
 namespace dialogs {
@@ -13,15 +14,13 @@ public:
     CreateIndexDialog(app::ErrorSink& errors, ListTablesFn listTables, ListColumnsFn listColumns,
                       ExecuteFn execute, CreatedFn created);
 
-    bool Create(HWND owner);
-
-    win::Label& TableLabel() { return tableLabel_; }       // 创建索引窗口
-    win::ComboBox& Tables() { return tables_; }            // 组合框1
-    win::Label& ColumnLabel() { return columnLabel_; }     // 创建索引窗口1
-    win::ComboBox& Columns() { return columns_; }          // 组合框2
-    win::Label& NameLabel() { return nameLabel_; }         // 标签1
-    win::Edit& Name() { return name_; }                    // 编辑框1
-    win::Button& CreateButton() { return createButton_; }  // 按钮1
+    win::Label& TableLabel() { return tableLabel_; }        // 创建索引窗口
+    win::ComboBox& Tables() { return picker_.Tables(); }    // 组合框1
+    win::Label& ColumnLabel() { return columnLabel_; }      // 创建索引窗口1
+    win::ComboBox& Columns() { return picker_.Columns(); }  // 组合框2
+    win::Label& NameLabel() { return nameLabel_; }          // 标签1
+    win::Edit& Name() { return name_; }                     // 编辑框1
+    win::Button& CreateButton() { return createButton_; }   // 按钮1
     // Says why a list could not be filled (SQLite's code and text); empty otherwise.
     win::Label& ErrorLabel() { return errorLabel_; }
 
@@ -29,30 +28,23 @@ private:
     enum : int { kIdTables = 100, kIdColumns, kIdName, kIdCreate };
 
     bool BuildUnits() override;
-    HWND FirstFocus() const override { return tables_.Hwnd(); }
+    HWND FirstFocus() const override { return picker_.Tables().Hwnd(); }
     void ApplyLayout() override;
     void OnCommand(int id, int code, HWND control) override;
 
-    void OnCreationFinished();
-    void OnTableChosen();
     void OnCreate();
-    void ShowListError(std::string message);
 
-    ListTablesFn listTables_;
-    ListColumnsFn listColumns_;
+    TableColumnPicker picker_;
     ExecuteFn execute_;
     CreatedFn created_;
     win::UniqueFont comboFont_;
 
     win::Label tableLabel_;
-    win::ComboBox tables_;
     win::Label columnLabel_;
-    win::ComboBox columns_;
     win::Label nameLabel_;
     win::Edit name_;
     win::Button createButton_;
     win::Label errorLabel_;
-    std::string listError_;  // the last listing's failure, "" when it succeeded
 };
 
 }  // namespace dialogs

@@ -33,12 +33,10 @@ std::string Trimmed(const std::string& s) {
 }  // namespace
 
 CreateTableDialog::CreateTableDialog(app::ErrorSink& errors, ExecuteFn execute, CreatedFn created)
-    : DialogWindow(errors), execute_(std::move(execute)), created_(std::move(created)) {}
-
-bool CreateTableDialog::Create(HWND owner) {
-    return CreateFrame(owner, L"DorvelCreateTableDialog", text::kCreateTableCaption,
-                       model::kCreateTableSize.w, model::kCreateTableSize.h);
-}
+    : DialogWindow(
+          errors, {L"DorvelCreateTableDialog", text::kCreateTableCaption, model::kCreateTableSize}),
+      execute_(std::move(execute)),
+      created_(std::move(created)) {}
 
 bool CreateTableDialog::BuildUnits() {
     const model::CreateTableLayout l = model::LayoutCreateTable(Dpi());

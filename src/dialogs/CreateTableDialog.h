@@ -12,8 +12,6 @@ class CreateTableDialog final : public DialogWindow {
 public:
     CreateTableDialog(app::ErrorSink& errors, ExecuteFn execute, CreatedFn created);
 
-    bool Create(HWND owner);
-
     const model::FieldList& Fields() const { return fields_; }
     // The row selected in the field list, if any.
     std::optional<std::size_t> SelectedRow() const;

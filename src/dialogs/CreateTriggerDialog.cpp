@@ -2,10 +2,9 @@
 
 #include <optional>
 #include <utility>
-#include <vector>
 
+#include "base/Text.h"
 #include "dialogs/EditFilters.h"
-#include "model/CreateTableSql.h"
 #include "model/DialogLayout.h"
 #include "model/DialogText.h"
 #include "model/ErrorText.h"
@@ -27,16 +26,13 @@ constexpr model::TriggerSpec::Timing kTimings[] = {model::TriggerSpec::Timing::k
 CreateTriggerDialog::CreateTriggerDialog(app::ErrorSink& errors, ListTablesFn listTables,
                                          ListColumnsFn listColumns, ExecuteFn execute,
                                          CreatedFn created)
-    : DialogWindow(errors),
-      listTables_(std::move(listTables)),
-      listColumns_(std::move(listColumns)),
+    : DialogWindow(errors, {L"DorvelCreateTriggerDialog", text::kCreateTriggerCaption,
+                            model::kCreateTriggerSize}),
+      // The column box offers the chosen table's columns without choosing one: a column
+      // belongs only to an UPDATE trigger, and the box starts on 添加.
+      picker_(std::move(listTables), std::move(listColumns), TableColumnPicker::FirstColumn::kNone),
       execute_(std::move(execute)),
       created_(std::move(created)) {}
-
-bool CreateTriggerDialog::Create(HWND owner) {
-    return CreateFrame(owner, L"DorvelCreateTriggerDialog", text::kCreateTriggerCaption,
-                       model::kCreateTriggerSize.w, model::kCreateTriggerSize.h);
-}
 
 bool CreateTriggerDialog::BuildUnits() {
     const model::CreateTriggerLayout l = model::LayoutCreateTrigger(Dpi());
@@ -49,36 +45,25 @@ bool CreateTriggerDialog::BuildUnits() {
         MakeButton(createButton_, kIdCreate, l.createButton, text::kCreateButton) &&
         frame_.Create(self, 0, l.frame, Font()) &&
         MakeLabel(whenLabel_, l.whenLabel, text::kWhenTableLabel) &&
-        tables_.Create(self, kIdTables, l.tableBox, win::ComboBox::kDropDownList, comboFont) &&
-        column_.Create(self, kIdColumn, l.columnBox, win::ComboBox::kEditable, comboFont) &&
+        picker_.CreateTableBox(self, kIdTables, l.tableBox, comboFont) &&
+        picker_.CreateColumnBox(self, kIdColumn, l.columnBox, win::ComboBox::kEditable,
+                                comboFont) &&
         event_.Create(self, kIdEvent, l.eventBox, win::ComboBox::kDropDownList, comboFont) &&
         timing_.Create(self, kIdTiming, l.timingBox, win::ComboBox::kDropDownList, comboFont) &&
         MakeLabel(sqlLabel_, l.sqlLabel, text::kExecuteSqlLabel) &&
         body_.Create(self, kIdBody, l.bodyBox, kOneLineBoxStyle, 0, Font()) &&
         MakeErrorLabel(errorLabel_, l.errorLabel);
     if (!built || !MakeOneLineBox(body_.Hwnd())) return false;
-    for (win::ComboBox* box : {&tables_, &column_, &event_, &timing_}) {
-        ApplyComboFont(*box, comboFont);
-    }
+    picker_.ApplyFont(comboFont);
+    for (win::ComboBox* box : {&event_, &timing_}) ApplyComboFont(*box, comboFont);
     for (const char* item : {text::kEventInsert, text::kEventUpdate, text::kEventDelete}) {
         event_.AddItem(item);
     }
     for (const char* item : {text::kTimingBefore, text::kTimingAfter}) timing_.AddItem(item);
     event_.SetCurrent(0);
     timing_.SetCurrent(0);
-    OnCreationFinished();
+    errorLabel_.SetText(picker_.ListTables());
     return true;
-}
-
-void CreateTriggerDialog::OnCreationFinished() {
-    if (!listTables_) return;
-    const base::Result<std::vector<std::string>> tables = listTables_();
-    if (!tables) {
-        tablesError_ = text::kListTablesFailed + model::DescribeError(tables.error());
-        errorLabel_.SetText(tablesError_);
-        return;
-    }
-    for (const std::string& table : *tables) tables_.AddItem(table);
 }
 
 void CreateTriggerDialog::ApplyLayout() {
@@ -89,43 +74,27 @@ void CreateTriggerDialog::ApplyLayout() {
                 {&createButton_, l.createButton},
                 {&frame_, l.frame},
                 {&whenLabel_, l.whenLabel},
-                {&tables_, l.tableBox},
-                {&column_, l.columnBox},
+                {&picker_.Tables(), l.tableBox},
+                {&picker_.Columns(), l.columnBox},
                 {&event_, l.eventBox},
                 {&timing_, l.timingBox},
                 {&sqlLabel_, l.sqlLabel},
                 {&body_, l.bodyBox},
                 {&errorLabel_, l.errorLabel}});
-    for (win::ComboBox* box : {&tables_, &column_, &event_, &timing_}) {
-        ApplyComboFont(*box, comboFont_.Get());
-    }
+    picker_.ApplyFont(comboFont_.Get());
+    for (win::ComboBox* box : {&event_, &timing_}) ApplyComboFont(*box, comboFont_.Get());
 }
 
 void CreateTriggerDialog::OnCommand(int id, int code, HWND) {
-    if (id == kIdTables && code == CBN_SELCHANGE) OnTableChosen();
+    if (id == kIdTables && code == CBN_SELCHANGE) errorLabel_.SetText(picker_.OnTableChosen());
     if (id == kIdCreate && code == BN_CLICKED) OnCreate();
-}
-
-// The column box offers the chosen table's columns without choosing one: a column belongs
-// only to an UPDATE trigger, and the box starts on 添加.
-void CreateTriggerDialog::OnTableChosen() {
-    column_.Clear();
-    errorLabel_.SetText("");
-    const std::string table = tables_.CurrentText();
-    if (table.empty() || !listColumns_) return;
-    const base::Result<std::vector<std::string>> columns = listColumns_(table);
-    if (!columns) {
-        errorLabel_.SetText(text::kListColumnsFailed + model::DescribeError(columns.error()));
-        return;
-    }
-    for (const std::string& column : *columns) column_.AddItem(column);
 }
 
 model::TriggerSpec CreateTriggerDialog::Request() const {
     model::TriggerSpec request;
     request.name = name_.Text();
-    request.table = tables_.CurrentText();
-    const std::string column = column_.Text();
+    request.table = picker_.Tables().CurrentText();
+    const std::string column = picker_.Columns().Text();
     if (!base::IsBlank(column)) request.column = column;
     request.body = body_.Text();
     const int event = event_.Current(), timing = timing_.Current();
@@ -133,6 +102,25 @@ model::TriggerSpec CreateTriggerDialog::Request() const {
     request.timing =
         timing >= 0 && timing < 2 ? kTimings[timing] : model::TriggerSpec::Timing::kBefore;
     return request;
+}
+
+// The column is checked against the table as it is now, not against the list offered: the
+// column box takes typed text, and the list may be out of date or have failed.
+bool CreateTriggerDialog::CheckColumn(const model::TriggerSpec& request) {
+    if (request.event != model::TriggerSpec::Event::kUpdate ||
+        model::TriggerColumn(request).empty() || !picker_.CanListColumns()) {
+        return true;
+    }
+    const auto columns = picker_.ColumnsNow(request.table);
+    if (!columns) {
+        errorLabel_.SetText(columns.error());
+        return false;
+    }
+    if (const std::optional<std::string> refusal = model::RefuseTriggerColumn(request, *columns)) {
+        errorLabel_.SetText(*refusal);
+        return false;
+    }
+    return true;
 }
 
 void CreateTriggerDialog::OnCreate() {
@@ -145,27 +133,13 @@ void CreateTriggerDialog::OnCreate() {
         errorLabel_.SetText(text::kTriggerBodyEmpty);
         return;
     }
-    if (tables_.Current() < 0) {
+    if (picker_.Tables().Current() < 0) {
         // Without a listing there was nothing to choose: its failure stays the reason.
-        errorLabel_.SetText(tablesError_.empty() ? std::string(text::kTriggerNoTable)
-                                                 : tablesError_);
+        const std::string& failed = picker_.TablesError();
+        errorLabel_.SetText(failed.empty() ? std::string(text::kTriggerNoTable) : failed);
         return;
     }
-    // The column is checked against the table as it is now, not against the list offered:
-    // the column box takes typed text, and the list may be out of date or have failed.
-    if (request.event == model::TriggerSpec::Event::kUpdate &&
-        !model::TriggerColumn(request).empty() && listColumns_) {
-        const base::Result<std::vector<std::string>> columns = listColumns_(request.table);
-        if (!columns) {
-            errorLabel_.SetText(text::kListColumnsFailed + model::DescribeError(columns.error()));
-            return;
-        }
-        if (const std::optional<std::string> refusal =
-                model::RefuseTriggerColumn(request, *columns)) {
-            errorLabel_.SetText(*refusal);
-            return;
-        }
-    }
+    if (!CheckColumn(request)) return;
     const model::TriggerStatement statement = model::BuildCreateTrigger(request);
     errorLabel_.SetText(statement.columnIgnored ? text::kTriggerColumnIgnored : "");
     const base::Result<void> done = execute_(statement.sql);

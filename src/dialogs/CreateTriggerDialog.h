@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dialogs/DialogWindow.h"
+#include "dialogs/TableColumnPicker.h"
 #include "model/CreateTriggerSql.h"
 
 namespace dialogs {
@@ -13,8 +14,6 @@ public:
     CreateTriggerDialog(app::ErrorSink& errors, ListTablesFn listTables, ListColumnsFn listColumns,
                         ExecuteFn execute, CreatedFn created);
 
-    bool Create(HWND owner);
-
     // What the units hold now, as the statement builder takes it.
     model::TriggerSpec Request() const;
 
@@ -23,8 +22,8 @@ public:
     win::Button& CreateButton() { return createButton_; }  // 按钮1
     win::GroupFrame& Frame() { return frame_; }            // 分组框1
     win::Label& WhenLabel() { return whenLabel_; }         // 标签2
-    win::ComboBox& Tables() { return tables_; }            // 组合框1
-    win::ComboBox& Column() { return column_; }            // 组合框2
+    win::ComboBox& Tables() { return picker_.Tables(); }   // 组合框1
+    win::ComboBox& Column() { return picker_.Columns(); }  // 组合框2
     win::ComboBox& Event() { return event_; }              // 组合框3
     win::ComboBox& Timing() { return timing_; }            // 组合框4
     win::Label& SqlLabel() { return sqlLabel_; }           // 标签3
@@ -39,23 +38,21 @@ private:
     void ApplyLayout() override;
     void OnCommand(int id, int code, HWND control) override;
 
-    void OnCreationFinished();
-    void OnTableChosen();
     void OnCreate();
+    // The UPDATE trigger's column checked against the table as it is now; false when refused.
+    bool CheckColumn(const model::TriggerSpec& request);
 
-    ListTablesFn listTables_;
-    ListColumnsFn listColumns_;
+    TableColumnPicker picker_;
     ExecuteFn execute_;
     CreatedFn created_;
     win::UniqueFont comboFont_;
-    std::string tablesError_;  // why the tables could not be listed, "" when they were
 
     win::Label nameLabel_;
     win::Edit name_;
     win::Button createButton_;
     win::GroupFrame frame_;
     win::Label whenLabel_;
-    win::ComboBox tables_, column_, event_, timing_;
+    win::ComboBox event_, timing_;
     win::Label sqlLabel_;
     win::Edit body_;
     win::Label errorLabel_;

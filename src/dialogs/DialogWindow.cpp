@@ -7,8 +7,7 @@
 
 namespace dialogs {
 
-bool DialogWindow::CreateFrame(HWND owner, const wchar_t* className, const std::string& caption,
-                               int designW, int designH) {
+bool DialogWindow::Create(HWND owner) {
     owner_ = owner;
     ended_ = false;
     result_ = IDCANCEL;
@@ -16,12 +15,12 @@ bool DialogWindow::CreateFrame(HWND owner, const wchar_t* className, const std::
     font_ = win::MessageFont(dpi_);
 
     win::WindowClass cls;
-    cls.name = className;
+    cls.name = frame_.className;
     win::WindowSpec form;
-    form.title = caption;
+    form.title = frame_.caption;
     form.style = kDialogStyle;
     form.owner = owner;
-    if (!CreateCentred(cls, form, designW, designH)) return false;
+    if (!CreateCentred(cls, form, frame_.size.w, frame_.size.h)) return false;
     SendMessageW(Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     if (!BuildUnits()) {
         Destroy();

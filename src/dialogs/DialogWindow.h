@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Error.h"
+#include "model/DialogLayout.h"
 #include "win/Controls.h"
 #include "win/ErrorSink.h"
 #include "win/Handles.h"
@@ -35,7 +36,18 @@ inline constexpr DWORD kDialogStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | 
 
 class DialogWindow : public win::Window {
 public:
-    explicit DialogWindow(app::ErrorSink& errors) : errors_(errors) {}
+    // What tells the dialogs apart before their units: window class, caption, design outer size.
+    struct Frame {
+        const wchar_t* className;
+        const char* caption;
+        model::OuterSize size;
+    };
+
+    DialogWindow(app::ErrorSink& errors, const Frame& frame) : errors_(errors), frame_(frame) {}
+
+    // Creates the hidden window at the design outer size, then calls BuildUnits(), then shows
+    // it and puts the focus on FirstFocus().
+    bool Create(HWND owner);
 
     // Disables the owner, runs the messages until End(), then enables the owner before the
     // dialog goes, so activation returns to it. Gives End's result; IDCANCEL when closed.
@@ -44,6 +56,10 @@ public:
     void End(int result);
     int Result() const { return result_; }
 
+    // Gives a combo box its font and the item height that goes with it: one pixel more than
+    // the font gives.
+    static void ApplyComboFont(win::ComboBox& box, HFONT font);
+
     int Dpi() const { return dpi_; }
 
     // Closes with IDOK after a successful creation and then tells created the new object's
@@ -51,10 +67,6 @@ public:
     void EndCreated(const std::string& name, const CreatedFn& created);
 
 protected:
-    // Creates the hidden window at the design outer size, then calls BuildUnits(), then shows
-    // it and puts the focus on FirstFocus().
-    bool CreateFrame(HWND owner, const wchar_t* className, const std::string& caption, int designW,
-                     int designH);
     // Creates every unit in the tab order; gives false when a unit could not be created.
     virtual bool BuildUnits() = 0;
     // The unit that has the focus when the dialog opens.
@@ -72,10 +84,8 @@ protected:
 
     // The message font of the dialog's DPI.
     HFONT Font() const { return font_.Get(); }
-    // A plain font of the given character height for combo boxes, and the item height that
-    // goes with it: one pixel more than the font gives.
+    // A plain font of the given character height for combo boxes (see ApplyComboFont).
     win::UniqueFont ComboFont(int heightPx96) const;
-    static void ApplyComboFont(win::ComboBox& box, HFONT font);
 
     // Labels: black on white; error labels: red on white.
     void PaintAsLabel(const win::Control& label);
@@ -92,6 +102,7 @@ protected:
 private:
     void OnDpiChanged(int dpi, const RECT& suggested);
 
+    Frame frame_;
     int dpi_ = 96;
     int result_ = IDCANCEL;
     bool modal_ = false;

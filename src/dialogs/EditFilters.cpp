@@ -3,33 +3,15 @@
 #include <commctrl.h>
 
 #include <bitset>
-#include <memory>
 #include <utility>
 
 #include "base/Text.h"
 #include "model/TextFilters.h"
 #include "win/Handles.h"
+#include "win/Subclass.h"
 
 namespace dialogs {
 namespace {
-
-enum SubclassId : UINT_PTR { kKeyReleasedId = 1, kTextFilterId, kOneLineId };
-
-// Installs proc with a heap state that the proc deletes at WM_NCDESTROY.
-template <class State>
-bool Install(HWND hwnd, SUBCLASSPROC proc, UINT_PTR id, std::unique_ptr<State> state) {
-    if (!hwnd || !SetWindowSubclass(hwnd, proc, id, reinterpret_cast<DWORD_PTR>(state.get()))) {
-        return false;
-    }
-    state.release();
-    return true;
-}
-
-template <class State>
-void Uninstall(HWND hwnd, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR ref) {
-    RemoveWindowSubclass(hwnd, proc, id);
-    delete reinterpret_cast<State*>(ref);
-}
 
 unsigned HeldModifiers() {
     unsigned bits = 0;
@@ -83,55 +65,45 @@ void NotePress(KeyReleasedState& state, UINT msg, WPARAM wp, LPARAM lp) {
     if (vk < state.pressed.size()) state.pressed.set(vk);
 }
 
-LRESULT CALLBACK KeyReleasedProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                 DWORD_PTR ref) {
-    auto* state = reinterpret_cast<KeyReleasedState*>(ref);
-    NotePress(*state, msg, wp, lp);
+LRESULT KeyReleasedMessage(KeyReleasedState& state, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    NotePress(state, msg, wp, lp);
     switch (msg) {
         case WM_KILLFOCUS:
             // What is released elsewhere never comes back here.
-            state->pressed.reset();
+            state.pressed.reset();
             break;
         case WM_KEYUP:
         case WM_SYSKEYUP: {
-            if (wp >= state->pressed.size() || !state->pressed.test(wp)) break;
-            state->pressed.reset(wp);
-            if (!state->handler) break;
-            // The handler may close the dialog and so destroy this edit and the state with it.
-            const KeyReleasedFn handler = state->handler;
-            const bool passOn = handler(static_cast<unsigned>(wp), HeldModifiers());
+            if (wp >= state.pressed.size() || !state.pressed.test(wp)) break;
+            state.pressed.reset(wp);
+            if (!state.handler) break;
+            // The handler may close the dialog and so destroy this edit: touch nothing of it
+            // afterwards unless it is still there.
+            const bool passOn = state.handler(static_cast<unsigned>(wp), HeldModifiers());
             if (!IsWindow(hwnd)) return 0;
             if (!passOn) return 0;
             break;
         }
-        case WM_NCDESTROY:
-            Uninstall<KeyReleasedState>(hwnd, KeyReleasedProc, id, ref);
-            break;
     }
     return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
-LRESULT CALLBACK TextFilterProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                DWORD_PTR ref) {
-    auto* filter = reinterpret_cast<TextFilter*>(ref);
+LRESULT TextFilterMessage(const TextFilter& filter, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_CHAR:
-            if (IsJudged(wp) && filter->acceptTyped &&
-                !filter->acceptTyped(static_cast<char32_t>(wp))) {
+            if (IsJudged(wp) && filter.acceptTyped &&
+                !filter.acceptTyped(static_cast<char32_t>(wp))) {
                 return 0;
             }
             break;
         case WM_PASTE:
-            if (filter->pasted) {
+            if (filter.pasted) {
                 if (GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_READONLY) return 0;
                 const std::wstring text =
-                    base::Widen(filter->pasted(base::Narrow(ClipboardText(hwnd))));
+                    base::Widen(filter.pasted(base::Narrow(ClipboardText(hwnd))));
                 SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
                 return 0;
             }
-            break;
-        case WM_NCDESTROY:
-            Uninstall<TextFilter>(hwnd, TextFilterProc, id, ref);
             break;
     }
     return DefSubclassProc(hwnd, msg, wp, lp);
@@ -160,8 +132,7 @@ void CentreOneLine(HWND hwnd) {
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-LRESULT CALLBACK OneLineProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                             DWORD_PTR ref) {
+LRESULT OneLineMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_GETDLGCODE: {
             // A multi-line edit asks for every key; a one-line box lets the dialog have Tab,
@@ -176,32 +147,31 @@ LRESULT CALLBACK OneLineProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR
             CentreOneLine(hwnd);
             return result;
         }
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(hwnd, OneLineProc, id);
-            break;
     }
-    (void)ref;
     return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
 }  // namespace
 
 bool AttachKeyReleased(HWND edit, KeyReleasedFn handler) {
-    auto state = std::make_unique<KeyReleasedState>();
-    state->handler = std::move(handler);
-    return Install(edit, KeyReleasedProc, kKeyReleasedId, std::move(state));
+    return win::AttachSubclass(edit, [state = KeyReleasedState{std::move(handler), {}}](
+                                         HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) mutable {
+        return KeyReleasedMessage(state, hwnd, msg, wp, lp);
+    });
 }
 
 bool AttachTextFilter(HWND edit, TextFilter filter) {
-    return Install(edit, TextFilterProc, kTextFilterId,
-                   std::make_unique<TextFilter>(std::move(filter)));
+    return win::AttachSubclass(
+        edit, [filter = std::move(filter)](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+            return TextFilterMessage(filter, hwnd, msg, wp, lp);
+        });
 }
 
 bool MakeOneLineBox(HWND edit) {
     const bool filtered =
         AttachTextFilter(edit, {[](char32_t c) { return !model::IsLineBreak(c); },
                                 [](std::string_view text) { return model::JoinLines(text); }});
-    if (!filtered || !SetWindowSubclass(edit, OneLineProc, kOneLineId, 0)) return false;
+    if (!filtered || !win::AttachSubclass(edit, OneLineMessage)) return false;
     CentreOneLine(edit);
     return true;
 }

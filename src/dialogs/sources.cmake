@@ -2,6 +2,7 @@
 set(DORVEL_DIALOGS_SOURCES
     src/dialogs/EditFilters.cpp
     src/dialogs/DialogWindow.cpp
+    src/dialogs/TableColumnPicker.cpp
     src/dialogs/ConnectDialog.cpp
     src/dialogs/CreateTableDialog.cpp
     src/dialogs/CreateIndexDialog.cpp

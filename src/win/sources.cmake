@@ -3,6 +3,8 @@ set(DORVEL_WIN_SOURCES
     src/win/Window.cpp
     src/win/Dpi.cpp
     src/win/Controls.cpp
+    src/win/ListControls.cpp
+    src/win/Subclass.cpp
     src/win/DroppedFiles.cpp
     src/win/MessageLoop.cpp
     src/win/Gdiplus.cpp
