@@ -3,8 +3,9 @@
 // virtual display by scripts/screenshots.sh; not part of the program.
 #include <windows.h>
 #include <commctrl.h>
-#include <gdiplus.h>
 #include <objidl.h>
+// After objidl.h, which it needs.
+#include <gdiplus.h>
 
 #include <cstdio>
 #include <string>
