@@ -11,6 +11,7 @@
 #include "data/Platform.h"
 #include "model/DropText.h"
 #include "model/Layout.h"
+#include "model/ModelText.h"
 #include "win/Dpi.h"
 #include "win/DroppedFiles.h"
 
@@ -42,10 +43,17 @@ ProgramPaths ProgramPaths::OfProgram() {
 }
 
 MainWindow::MainWindow(ErrorSink& errors, ProgramPaths paths)
-    : errors_(errors),
-      paths_(std::move(paths)),
-      db_(paths_.libraryDirectory),
-      config_(paths_.libraryDirectory) {}
+    : errors_(errors), paths_(std::move(paths)), workspace_(paths_.libraryDirectory, *this) {
+    menus_.stateOf = [this](Command c) { return workspace_.StateOf(c); };
+    pump_.onTick = [this] {
+        if (onProgress) onProgress();
+    };
+    workspace_.SetHooks({[this] { pump_.Tick(); }, [this] { return pump_.ConfirmStop(); },
+                         [this]() -> std::optional<std::string> {
+                             if (!sqlBox_) return std::nullopt;
+                             return sqlBox_.Text();
+                         }});
+}
 
 // Destroyed here, while the derived part still exists, so about to be destroyed runs.
 MainWindow::~MainWindow() { Destroy(); }
@@ -69,7 +77,7 @@ bool MainWindow::Create(int showCmd) {
     started_ = true;
     RECT client{};
     GetClientRect(Hwnd(), &client);
-    OnSize(SIZE_RESTORED, client.right, client.bottom);
+    OnSize(client.right, client.bottom);
     if (!Exists()) return false;
     // A window without its shadow is still the whole program: a failure changes nothing else.
     (void)AttachShadow(Hwnd(), kShadowColour, win::Scale(kShadowDesignSize, dpi_));
@@ -87,7 +95,8 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CREATE:
         return OnCreate() ? 0 : -1;
     case WM_SIZE:
-        OnSize(static_cast<UINT>(wp), LOWORD(lp), HIWORD(lp));  // sizes are unsigned
+        // Sizes are unsigned; minimised gives an empty client area, which the layout takes.
+        OnSize(LOWORD(lp), HIWORD(lp));
         return 0;
     case WM_MOVE:
         if (started_) Raise(MainEvent::kPositionChanged);
@@ -96,7 +105,7 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         OnCommand(LOWORD(wp), reinterpret_cast<HWND>(lp));
         return 0;
     case kMsgStartUp:
-        ShowSettingsNotice();
+        if (!settingsNotice_.empty()) errors_.Show(text::kMainCaption, std::exchange(settingsNotice_, {}));
         if (Exists()) OnStartUp();
         return 0;
     case kMsgShowCurrentRows:
@@ -105,7 +114,12 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NOTIFY:
         return OnNotify(*reinterpret_cast<const NMHDR*>(lp));
     case WM_TIMER:
-        OnTimer(static_cast<UINT_PTR>(wp));
+        if (wp == kTimerSaveSql && !Running()) Save(model::SaveMoment::kTick);
+        return 0;
+    case WM_INITMENU:
+    case WM_INITMENUPOPUP:
+        // Sent when a menu opens and, by TranslateAcceleratorW, before an item's key acts.
+        menus_.Refresh();
         return 0;
     case WM_DROPFILES:
         OnDropFiles(reinterpret_cast<HDROP>(wp));
@@ -126,16 +140,19 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         OnSetFocus();
         return 0;
     case WM_SETCURSOR:
-        if (OnSetCursor()) return TRUE;
-        break;
+        if (!Running()) break;
+        SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+        return TRUE;
     case WM_CLOSE:
         OnClose();
         return 0;
     case WM_QUERYENDSESSION:
-        return OnQueryEndSession() ? TRUE : FALSE;
+        // Logging off would lose uncommitted changes as surely as closing: the same question,
+        // and Cancel holds the session end. Never in the middle of a statement.
+        return !Running() && SettlePendingWrites() ? TRUE : FALSE;
     case WM_ENDSESSION:
         // The process may end without WM_DESTROY once the session ends.
-        if (wp) SaveSettings(SaveMoment::kSessionEnd);
+        if (wp) Save(model::SaveMoment::kSessionEnd);
         return 0;
     case WM_DESTROY:
         OnDestroy();
@@ -184,100 +201,20 @@ bool MainWindow::OnCreate() {
 }
 
 void MainWindow::OnCreationFinished() {
-    if (!db_.Loaded()) Note(db_.LoadError());
-    OpenSettings();
+    settingsNotice_ = workspace_.OpenSettings(paths_.settingsDirectory);
+    if (!workspace_.RememberedSql().empty()) sqlBox_.SetText(workspace_.RememberedSql());
     // The database is opened once the window is up, so a message box about it has a window
     // to stand over.
     PostMessageW(Hwnd(), kMsgStartUp, 0, 0);
 }
 
-void MainWindow::OpenSettings() {
-    base::Result<data::ConfigValues> values = std::unexpected(base::Error{});
-    base::Result<void> step = paths_.settingsDirectory == paths_.libraryDirectory
-                                  ? config_.Open()
-                                  : config_.OpenAt(paths_.settingsDirectory + data::ConfigFile());
-    if (step) step = config_.EnsureTable();
-    if (step) {
-        values = config_.Load();
-    } else {
-        values = std::unexpected(step.error());
-    }
-    if (!values) {
-        // The program works on without remembering; the user hears about it once. A table
-        // config of the user's own is worth a message box (shown once the window is up): it
-        // stays as it is, and every run will say so until the user moves it.
-        if (values.error().code == data::kForeignConfigTable) {
-            settingsNotice_ = text::kConfigForeignTable + values.error().message;
-        } else {
-            Note(text::kConfigUnavailable + values.error().message);
-        }
-        return;
-    }
-    settingsOpen_ = true;
-    lastDb_ = values->lastDb;
-    savedSql_ = values->lastSql;
-    sqlBox_.SetText(values->lastSql);
+void MainWindow::Save(model::SaveMoment moment) {
+    // The result box is going with the window; what is lost must be said where it is seen.
+    if (const base::Result<void> saved = workspace_.Save(moment); !saved)
+        errors_.Show(text::kMainCaption, text::kConfigSaveFailed + saved.error().message);
 }
 
-void MainWindow::ShowSettingsNotice() {
-    if (settingsNotice_.empty()) return;
-    errors_.Show(text::kMainCaption, std::exchange(settingsNotice_, {}));
-}
-
-void MainWindow::RememberDatabase(const std::string& fullPath) {
-    if (!settingsOpen_) return;
-    lastDbToSave_ = fullPath;
-    SaveSettings(SaveMoment::kTick);
-}
-
-void MainWindow::SaveSettings(SaveMoment moment) {
-    if (!settingsOpen_) return;
-    if (moment != SaveMoment::kTick) {
-        // The last save of the run: it may wait a little for a locked Dorvel.db, once.
-        if (closeSaveTried_) return;
-        closeSaveTried_ = true;
-    }
-    const data::ConfigWait wait =
-        moment == SaveMoment::kTick ? data::ConfigWait::kNo : data::ConfigWait::kBriefly;
-    base::Result<void> saved;
-    if (lastDbToSave_) {
-        saved = lastDbToSave_->empty() ? config_.ClearLastDb(wait)
-                                       : config_.SetLastDb(*lastDbToSave_, wait);
-        if (saved) lastDbToSave_.reset();
-    }
-    if (saved && sqlBox_) {
-        std::string sql = sqlBox_.Text();
-        if (sql != savedSql_) {
-            saved = config_.SetLastSql(sql, wait);
-            if (saved) savedSql_ = std::move(sql);
-        }
-    }
-    if (saved) return;
-    const std::string message = text::kConfigSaveFailed + saved.error().message;
-    switch (moment) {
-        case SaveMoment::kTick:
-            // A Dorvel.db that another connection holds locked (the user may have opened it
-            // as a database) is tried again at the next tick, without a word.
-            if (data::IsBusy(saved.error())) return;
-            if (!saveFailureNoted_) Note(message);
-            saveFailureNoted_ = true;
-            return;
-        case SaveMoment::kClose:
-            // The result box is going with the window; what is lost must be said where it is
-            // seen.
-            errors_.Show(text::kMainCaption, message);
-            return;
-        case SaveMoment::kSessionEnd:
-            return;  // nobody is left to tell
-    }
-}
-
-void MainWindow::Note(const std::string& line) {
-    if (results_.ResultBox()) results_.AppendLine(line);
-}
-
-void MainWindow::OnSize(UINT type, int width, int height) {
-    (void)type;  // minimised gives an empty client area, which the layout takes as it is
+void MainWindow::OnSize(int width, int height) {
     if (!started_) return;  // creation raises its own size changed after creation finished
     LayoutUnits(width, height);
     Raise(MainEvent::kSizeChanged);
@@ -301,19 +238,18 @@ void MainWindow::BuildFonts() {
 
 void MainWindow::OnCommand(int id, HWND control) {
     if (!control && IsNavigationKey(id)) {
-        if (!running_) OnNavigationKey(static_cast<NavigationKey>(id));
+        if (!Running()) OnNavigationKey(static_cast<NavigationKey>(id));
         return;
     }
     if (control || !IsCommand(id)) return;  // no unit has a bound command event
-    // Nothing runs inside a running statement; only a posted command can get here then.
-    if (running_) return;
     const Command command = static_cast<Command>(id);
-    // A grayed item is inert by its key too; TranslateAcceleratorW does not always hold back
-    // the WM_COMMAND of a disabled item.
-    if (!menus_.Enabled(command)) return;
+    // Asked now, whoever sent it: a grayed item is inert by its key too, and nothing starts
+    // inside a running statement (only a posted command can get here then).
+    if (!workspace_.StateOf(command).enabled) return;
     if (onCommand) onCommand(command);
     if (!Exists()) return;
     RunCommand(command);
+    pump_.HonourClose(Hwnd());
 }
 
 void MainWindow::OnNavigationKey(NavigationKey key) {
@@ -352,15 +288,11 @@ LRESULT MainWindow::OnNotify(const NMHDR& nm) {
                                                     reinterpret_cast<LPARAM>(&nm));
 }
 
-void MainWindow::OnTimer(UINT_PTR id) {
-    if (id == kTimerSaveSql && !running_) SaveSettings(SaveMoment::kTick);
-}
-
 void MainWindow::OnDropFiles(HDROP drop) {
     std::string dropped, first;
     {
         const win::DroppedFiles files(drop);
-        if (files.Paths().empty() || running_) return;
+        if (files.Paths().empty() || Running()) return;
         dropped = model::BuildDropText(files.Paths());
         first = files.Paths().front();
     }  // the shell's drop is finished before the handler runs
@@ -409,51 +341,26 @@ void MainWindow::OnSetFocus() {
     }
 }
 
-bool MainWindow::OnSetCursor() {
-    if (!running_) return false;
-    SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
-    return true;
-}
-
 void MainWindow::OnClose() {
-    // A teardown now would pull the connection from under the statement: the user chooses
-    // between stopping it, after which the close goes on, and letting it run. The question is
-    // asked from inside the running statement's pump, so the run cannot end while it is open.
-    if (running_) {
-        if (closeRequested_ || closeQuestionOpen_) return;
-        closeQuestionOpen_ = true;
-        const int answer = errors_.Ask(text::kCloseWhileRunningTitle,
-                                       text::kCloseWhileRunningQuestion,
-                                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-        closeQuestionOpen_ = false;
-        if (answer == IDYES) {
-            closeRequested_ = true;
-            cancelRequested_ = true;
-        }
+    if (Running()) {
+        pump_.AskToClose();
         return;
     }
     if (!SettlePendingWrites()) return;
     // Saved while the window still stands, so that a failure is told over it.
-    SaveSettings(SaveMoment::kClose);
+    Save(model::SaveMoment::kClose);
     if (Exists()) Destroy();
 }
 
-bool MainWindow::OnQueryEndSession() {
-    // Logging off or shutting down would lose uncommitted changes as surely as closing: the same
-    // question, and Cancel holds the session end. Never in the middle of a statement.
-    if (running_) return false;
-    return SettlePendingWrites();
-}
-
 void MainWindow::OnDestroy() {
-    SaveSettings(SaveMoment::kClose);  // nothing when OnClose has saved already
+    Save(model::SaveMoment::kClose);  // nothing when OnClose has saved already
     Raise(MainEvent::kAboutToBeDestroyed);
     saveTimer_.Stop();
     DragAcceptFiles(Hwnd(), FALSE);
     SetMenu(Hwnd(), nullptr);  // the menus stay owned by menus_
     // Whatever is still uncommitted goes: the close was asked about, a teardown by the program
     // has nobody to ask.
-    session_.Close();
+    workspace_.CloseQuietly();
     started_ = false;
     if (quitOnDestroy_) PostQuitMessage(0);
 }

@@ -9,7 +9,9 @@
 #include "data/SqlText.h"
 #include "data/SqliteLibrary.h"
 #include "model/DialogText.h"
+#include "model/CreateIndexSql.h"
 #include "model/ResultStore.h"
+#include "model/SqlRunner.h"
 
 namespace model {
 namespace {
@@ -179,6 +181,17 @@ base::Result<std::vector<std::string>> Session::ColumnsOf(const std::string& nam
     return ColumnNamesOf(db_, stmt);
 }
 
+base::Result<std::vector<std::string>> Session::ListTables() {
+    std::vector<std::string> names;
+    data::Statement stmt;
+    int rc = db_.Prepare(kTableListSql, stmt);
+    if (rc == SQLITE_OK) {
+        while ((rc = db_.Step(stmt)) == SQLITE_ROW) names.push_back(db_.ColumnText(stmt, 0).value_or(""));
+    }
+    if (rc != SQLITE_DONE) return std::unexpected(base::Error{rc, db_.ErrorMessage()});
+    return names;
+}
+
 std::string Session::EmptySql(const std::string& table) {
     std::string sql = "delete from " + data::QuoteIdentifier(table);
     // SQLite makes sqlite_sequence only for a table with AUTOINCREMENT; without it there is no
@@ -199,13 +212,17 @@ std::optional<Outcome> Session::SetTransactionMode(bool on) {
 }
 
 Outcome Session::Commit() {
-    const int rc = db_.Commit();
-    return MakeOutcome(rc, rc == SQLITE_OK ? std::string() : db_.ErrorMessage(), 0);
+    return RunTransactionStatement("commit");
 }
 
 Outcome Session::Rollback() {
-    const int rc = db_.Rollback();
-    return MakeOutcome(rc, rc == SQLITE_OK ? std::string() : db_.ErrorMessage(), 0);
+    return RunTransactionStatement("rollback");
+}
+
+Outcome Session::RunTransactionStatement(const char* sql) {
+    ResultStore none;
+    const RunReport report = RunSql(*this, sql, none, {});
+    return MakeOutcome(report.lastCode, report.lastMessage, 0);
 }
 
 bool Session::InTransaction() const {

@@ -371,10 +371,15 @@ TEST_F(MainWindowTest, ShortcutsActWhileTypingInTheSqlBoxOnceEnabled) {
     MainWindow& w = Open();
     const HWND sql = w.SqlBox().Hwnd();
     SetFocus(sql);
-    for (Command c : {app::kCmdRefresh, app::kCmdExecute, app::kCmdRollback, app::kCmdCommit}) {
-        w.GetMenus().SetEnabled(c, true);
-    }
-    for (UINT key : {VK_F5, VK_F8, VK_F9, VK_F10}) PressKey(sql, key);
+    // Enabled as the workspace says: a database open and a transaction begun, begun again for
+    // F10 once F9 has rolled the first one back.
+    model::Workspace& workspace = w.GetWorkspace();
+    model::ResultStore rows;
+    ASSERT_TRUE(workspace.Open(dir_.File("keys.db"), true));
+    ASSERT_FALSE(workspace.Run("begin", rows).Failed());
+    for (UINT key : {VK_F5, VK_F8, VK_F9}) PressKey(sql, key);
+    ASSERT_FALSE(workspace.Run("begin", rows).Failed());
+    PressKey(sql, VK_F10);
     EXPECT_EQ(commands_, (std::vector<Command>{app::kCmdRefresh, app::kCmdExecute,
                                                app::kCmdRollback, app::kCmdCommit}));
 }
@@ -546,13 +551,13 @@ TEST_F(MainWindowTest, DorvelDbOpenedAsTheDatabaseNeverStallsTheSaveAndLosesNoTe
     UseMainWindow(window_->Hwnd(), window_->Accelerators());
     Pump();
     MainWindow& w = *window_;
-    ASSERT_EQ(w.GetSession().Path(), data::FullPath(dir_.ConfigPath()));
+    ASSERT_EQ(w.GetWorkspace().Path(), data::FullPath(dir_.ConfigPath()));
     std::size_t seen = w.Results().LogText().size();
 
     w.SqlBox().SetText("delete from config");
     SendMessageW(w.Hwnd(), WM_COMMAND, MAKEWPARAM(app::kCmdExecute, 0), 0);
     Pump();
-    ASSERT_TRUE(w.GetSession().HasPendingWrites());
+    ASSERT_TRUE(w.GetWorkspace().HasPendingWrites());
     LinesAddedSince(w.Results().LogText(), seen);
 
     // Locked by the window's own session: the tick gives up at once and says nothing.
