@@ -21,9 +21,8 @@ namespace {
 constexpr COLORREF kShadowColour = RGB(30, 30, 30);
 constexpr int kShadowDesignSize = 10;
 
-constexpr DWORD kSqlBoxStyle = WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | ES_LEFT |
-                               ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN |
-                               ES_READONLY;
+// The SQL box's text colour on white.
+constexpr COLORREF kSqlTextColour = RGB(49, 0, 0);
 
 void Place(HDWP& batch, HWND hwnd, const base::Box& box) {
     if (batch) {
@@ -43,16 +42,12 @@ ProgramPaths ProgramPaths::OfProgram() {
 }
 
 MainWindow::MainWindow(ErrorSink& errors, ProgramPaths paths)
-    : errors_(errors), paths_(std::move(paths)), workspace_(paths_.libraryDirectory, *this) {
+    : errors_(errors), paths_(std::move(paths)), workspace_(paths_.libraryDirectory, view_) {
     menus_.stateOf = [this](Command c) { return workspace_.StateOf(c); };
-    pump_.onTick = [this] {
-        if (onProgress) onProgress();
-    };
-    workspace_.SetHooks({[this] { pump_.Tick(); }, [this] { return pump_.ConfirmStop(); },
-                         [this]() -> std::optional<std::string> {
-                             if (!sqlBox_) return std::nullopt;
-                             return sqlBox_.Text();
-                         }});
+    pump_.onTick = [this] { return onProgress ? onProgress() : void(); };
+    const auto sqlText = [this] { return sqlBox_ ? std::optional(sqlBox_.Text()) : std::nullopt; };
+    workspace_.SetHooks(
+        {[this] { pump_.Tick(); }, [this] { return pump_.ConfirmStop(); }, sqlText});
 }
 
 // Destroyed here, while the derived part still exists, so about to be destroyed runs.
@@ -86,77 +81,42 @@ bool MainWindow::Create(int showCmd) {
     return Exists();
 }
 
-void MainWindow::SetDatabaseCaption(const std::optional<std::string>& databasePath) {
-    SetText(databasePath ? text::kMainCaptionWithDatabase + *databasePath : text::kMainCaption);
-}
-
 LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    const HWND control = reinterpret_cast<HWND>(lp);
     switch (msg) {
-    case WM_CREATE:
-        return OnCreate() ? 0 : -1;
-    case WM_SIZE:
-        // Sizes are unsigned; minimised gives an empty client area, which the layout takes.
-        OnSize(LOWORD(lp), HIWORD(lp));
-        return 0;
-    case WM_MOVE:
-        if (started_) Raise(MainEvent::kPositionChanged);
-        return 0;
-    case WM_COMMAND:
-        OnCommand(LOWORD(wp), reinterpret_cast<HWND>(lp));
-        return 0;
-    case kMsgStartUp:
-        if (!settingsNotice_.empty()) errors_.Show(text::kMainCaption, std::exchange(settingsNotice_, {}));
-        if (Exists()) OnStartUp();
-        return 0;
-    case kMsgShowCurrentRows:
-        ShowCurrentRows();
-        return 0;
-    case WM_NOTIFY:
-        return OnNotify(*reinterpret_cast<const NMHDR*>(lp));
-    case WM_TIMER:
-        if (wp == kTimerSaveSql && !Running()) Save(model::SaveMoment::kTick);
-        return 0;
+    case WM_CREATE: return OnCreate() ? 0 : -1;
+    // Sizes are unsigned; minimised gives an empty client area, which the layout takes.
+    case WM_SIZE: OnSize(LOWORD(lp), HIWORD(lp)); return 0;
+    case WM_MOVE: if (started_) Raise(MainEvent::kPositionChanged); return 0;
+    case WM_COMMAND: OnCommand(LOWORD(wp), control); return 0;
+    case kMsgStartUp: OnStartUp(); return 0;
+    case kMsgShowCurrentRows: ShowCurrentRows(); return 0;
+    case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lp));
+    case WM_TIMER: if (wp == kTimerSaveSql && !Running()) Save(model::SaveMoment::kTick); return 0;
+    // Sent when a menu opens and, by TranslateAcceleratorW, before an item's key acts.
     case WM_INITMENU:
-    case WM_INITMENUPOPUP:
-        // Sent when a menu opens and, by TranslateAcceleratorW, before an item's key acts.
-        menus_.Refresh();
-        return 0;
-    case WM_DROPFILES:
-        OnDropFiles(reinterpret_cast<HDROP>(wp));
-        return 0;
-    case WM_DPICHANGED:
-        OnDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
-        return 0;
+    case WM_INITMENUPOPUP: menus_.Refresh(); return 0;
+    case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wp)); return 0;
+    case WM_DPICHANGED: OnDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp)); return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
-        if (const auto brush = OnCtlColor(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp))) {
-            return *brush;
-        }
+        if (const auto brush = colours_.Handle(reinterpret_cast<HDC>(wp), control)) return *brush;
+        if (const HBRUSH brush = results_.OnCtlColor(reinterpret_cast<HDC>(wp), control))
+            return reinterpret_cast<LRESULT>(brush);
         break;
-    case WM_ACTIVATE:
-        OnActivate(LOWORD(wp) != WA_INACTIVE);
-        break;
-    case WM_SETFOCUS:
-        OnSetFocus();
-        return 0;
+    case WM_ACTIVATE: if (LOWORD(wp) == WA_INACTIVE) focus_.Remember(Hwnd()); break;
+    case WM_SETFOCUS: focus_.Restore(Hwnd(), sqlBox_.Hwnd()); return 0;
     case WM_SETCURSOR:
         if (!Running()) break;
         SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
         return TRUE;
-    case WM_CLOSE:
-        OnClose();
-        return 0;
-    case WM_QUERYENDSESSION:
-        // Logging off would lose uncommitted changes as surely as closing: the same question,
-        // and Cancel holds the session end. Never in the middle of a statement.
-        return !Running() && SettlePendingWrites() ? TRUE : FALSE;
-    case WM_ENDSESSION:
-        // The process may end without WM_DESTROY once the session ends.
-        if (wp) Save(model::SaveMoment::kSessionEnd);
-        return 0;
-    case WM_DESTROY:
-        OnDestroy();
-        return 0;
+    case WM_CLOSE: OnClose(); return 0;
+    // Logging off would lose uncommitted changes as surely as closing: the same question, and
+    // Cancel holds the session end. Never in the middle of a statement.
+    case WM_QUERYENDSESSION: return !Running() && SettlePendingWrites() ? TRUE : FALSE;
+    // The process may end without WM_DESTROY once the session ends.
+    case WM_ENDSESSION: if (wp) Save(model::SaveMoment::kSessionEnd); return 0;
+    case WM_DESTROY: OnDestroy(); return 0;
     }
     return Window::HandleMessage(msg, wp, lp);
 }
@@ -169,13 +129,12 @@ bool MainWindow::OnCreate() {
     const HWND hwnd = Hwnd();
     dpi_ = win::DpiOf(hwnd);  // no WM_DPICHANGED arrives at creation
     if (!menus_.Build() || !SetMenu(hwnd, menus_.Bar())) return false;
-    BuildFonts();
+    font_ = win::MessageFont(dpi_);
 
     // Children are stacked in creation order, the first on top, and Tab follows that order:
     // the tree, the SQL box, then the result pages; the frames go last, beneath everything.
     if (!tree_.Create(hwnd, kIdTree, dpi_)) return false;
-    if (!sqlBox_.Create(hwnd, kIdSqlBox, {}, kSqlBoxStyle, 0, sqlFont_.Get())) return false;
-    sqlBox_.SetLimitText(0);
+    if (!sqlBox_.Create(hwnd, kIdSqlBox, dpi_)) return false;
     colours_.Set(sqlBox_.Hwnd(), kSqlTextColour, RGB(255, 255, 255));
     if (!results_.Create(hwnd, kIdTabs, kIdResultBox, kIdDataList, dpi_)) return false;
     tree_.onCurrentChanged = [this](int how) {
@@ -184,9 +143,9 @@ bool MainWindow::OnCreate() {
         // finished with its click before the rows are read.
         if (how == 0 || how == 1) PostMessageW(Hwnd(), kMsgShowCurrentRows, 0, 0);
     };
-    tree_.onRightButton = [this] { OnTreeRightButton(); };
+    tree_.onRightButton = [this] { OnTreeRightButton(std::nullopt); };
     tree_.onMenuKey = [this] {
-        if (const std::optional<POINT> at = tree_.CurrentItemAnchor()) OnTreeRightButton(*at);
+        if (const std::optional<POINT> at = tree_.CurrentItemAnchor()) OnTreeRightButton(at);
     };
     if (!treeFrame_.Create(hwnd, kIdTreeFrame, {}, font_.Get())) return false;
     if (!sqlFrame_.Create(hwnd, kIdSqlFrame, {}, font_.Get())) return false;
@@ -231,11 +190,6 @@ void MainWindow::LayoutUnits(int clientW, int clientH) {
     results_.Layout(l.tabs.x, l.tabs.y, l.tabs.w, l.tabs.h);
 }
 
-void MainWindow::BuildFonts() {
-    font_ = win::MessageFont(dpi_);
-    sqlFont_ = win::MakeFont(19, FW_BOLD, dpi_);
-}
-
 void MainWindow::OnCommand(int id, HWND control) {
     if (!control && IsNavigationKey(id)) {
         if (!Running()) OnNavigationKey(static_cast<NavigationKey>(id));
@@ -253,27 +207,13 @@ void MainWindow::OnCommand(int id, HWND control) {
 }
 
 void MainWindow::OnNavigationKey(NavigationKey key) {
-    switch (key) {
-        case kKeyNextPage:
-        case kKeyPreviousPage:
-            results_.StepPage(key == kKeyNextPage ? 1 : -1);
-            return;
-        case kKeyNextPart:
-        case kKeyPreviousPart: {
-            // The three parts in F6 order; from anywhere else, F6 starts at the tree.
-            const HWND parts[] = {tree_.Hwnd(), sqlBox_.Hwnd(), results_.PageUnit()};
-            constexpr int kParts = static_cast<int>(std::size(parts));
-            const HWND focus = GetFocus();
-            int at = -1;
-            for (int i = 0; i < kParts; ++i) {
-                if (focus && (focus == parts[i] || IsChild(parts[i], focus))) at = i;
-            }
-            const int step = key == kKeyNextPart ? 1 : kParts - 1;
-            const int next = at < 0 ? (key == kKeyNextPart ? 0 : kParts - 1) : (at + step) % kParts;
-            SetFocus(parts[next]);
-            return;
-        }
+    if (key == kKeyNextPage || key == kKeyPreviousPage) {
+        results_.StepPage(key == kKeyNextPage ? 1 : -1);
+        return;
     }
+    // The three parts in F6 order; from anywhere else, F6 starts at the tree.
+    const HWND parts[] = {tree_.Hwnd(), sqlBox_.Hwnd(), results_.PageUnit()};
+    PartFocus::Step(parts, key == kKeyNextPart);
 }
 
 LRESULT MainWindow::OnNotify(const NMHDR& nm) {
@@ -303,10 +243,10 @@ void MainWindow::OnDropFiles(HDROP drop) {
 
 void MainWindow::OnDpiChanged(int dpi, const RECT& suggested) {
     dpi_ = dpi;
-    BuildFonts();
+    font_ = win::MessageFont(dpi_);
     treeFrame_.SetFont(font_.Get());
     sqlFrame_.SetFont(font_.Get());
-    sqlBox_.SetFont(sqlFont_.Get());
+    sqlBox_.SetDpi(dpi);
     tree_.SetDpi(dpi);
     results_.SetDpi(dpi);
     (void)AttachShadow(Hwnd(), kShadowColour, win::Scale(kShadowDesignSize, dpi));
@@ -315,30 +255,6 @@ void MainWindow::OnDpiChanged(int dpi, const RECT& suggested) {
     RECT client{};
     GetClientRect(Hwnd(), &client);
     LayoutUnits(client.right, client.bottom);
-}
-
-std::optional<LRESULT> MainWindow::OnCtlColor(HDC dc, HWND control) {
-    if (const auto brush = colours_.Handle(dc, control)) return brush;
-    if (const HBRUSH brush = results_.OnCtlColor(dc, control)) {
-        return reinterpret_cast<LRESULT>(brush);
-    }
-    return std::nullopt;
-}
-
-void MainWindow::OnActivate(bool active) {
-    if (active) return;
-    const HWND focus = GetFocus();
-    if (focus && IsChild(Hwnd(), focus)) focusBeforeDeactivation_ = focus;
-}
-
-void MainWindow::OnSetFocus() {
-    // A plain window does not hand the focus on to its units as a dialog does.
-    const HWND back = focusBeforeDeactivation_;
-    if (back && IsWindow(back) && IsChild(Hwnd(), back) && IsWindowVisible(back)) {
-        SetFocus(back);
-    } else if (sqlBox_) {
-        sqlBox_.Focus();
-    }
 }
 
 void MainWindow::OnClose() {

@@ -12,9 +12,12 @@
 
 #include "app/CommandIds.h"
 #include "app/Menus.h"
+#include "app/PartFocus.h"
 #include "app/ResultViews.h"
-#include "app/SchemaTree.h"
 #include "app/RunPump.h"
+#include "app/SchemaTree.h"
+#include "app/SqlEditor.h"
+#include "app/WorkspaceView.h"
 #include "model/PopupKind.h"
 #include "model/Workspace.h"
 #include "win/Controls.h"
@@ -28,10 +31,8 @@ class DialogWindow;
 
 namespace app {
 
-// Where the main window loads sqlite3.dll from and where it keeps Dorvel.db, which is also where
-// a database typed as a bare file name lives. The program uses its own directory for both; tests
-// keep Dorvel.db and their databases in a directory of their own so that they neither share nor
-// leave behind remembered state.
+// Where sqlite3.dll is loaded from, and where Dorvel.db and databases typed as bare file names
+// live: the program's directory for both; tests keep their own, so as to share nothing.
 struct ProgramPaths {
     std::string libraryDirectory;
     std::string settingsDirectory;
@@ -41,7 +42,7 @@ struct ProgramPaths {
 // The window's events in the order they are raised; reported through MainWindow::onEvent.
 enum class MainEvent { kCreationFinished, kPositionChanged, kSizeChanged, kAboutToBeDestroyed };
 
-class MainWindow final : public win::Window, private model::WorkspaceListener {
+class MainWindow final : public win::Window {
 public:
     // Control ids of the units, above the command ids.
     enum ControlId : int {
@@ -56,8 +57,6 @@ public:
     // 时钟1: saves the SQL box's text every period when it has changed.
     static constexpr UINT_PTR kTimerSaveSql = 1;
     static constexpr UINT kSaveSqlPeriodMs = 5000;
-    // The SQL box's text colour on white.
-    static constexpr COLORREF kSqlTextColour = RGB(49, 0, 0);
 
     explicit MainWindow(ErrorSink& errors, ProgramPaths paths = ProgramPaths::OfProgram());
     ~MainWindow() override;
@@ -72,10 +71,9 @@ public:
 
     HACCEL Accelerators() const { return menus_.Accelerators(); }
     Menus& GetMenus() { return menus_; }
-    int Dpi() const { return dpi_; }
 
     // "Dorvel3.15.2" without a database, "Dorvel3.15.2 - " and the path with one.
-    void SetDatabaseCaption(const std::optional<std::string>& databasePath);
+    void SetDatabaseCaption(const std::optional<std::string>& path) { view_.ShowCaption(path); }
 
     SchemaTree& Tree() { return tree_; }
     win::Edit& SqlBox() { return sqlBox_; }
@@ -122,57 +120,45 @@ private:
     void OnDpiChanged(int dpi, const RECT& suggested);
     void OnClose();
     void OnDestroy();
-    std::optional<LRESULT> OnCtlColor(HDC dc, HWND control);
-    void OnActivate(bool active);
-    void OnSetFocus();
 
-    void BuildFonts();
     void LayoutUnits(int clientW, int clientH);
     // Saves what Dorvel.db does not hold yet; a failure at close is told in a message box.
     void Save(model::SaveMoment moment);
     void Raise(MainEvent event);
-
-    // What the workspace tells.
-    void DatabaseChanged() override;
-    void CatalogListed(const std::vector<model::SchemaObject>& objects) override;
-    void RowsReplaced(const model::ResultStore* rows) override;
-    void RowsGrew() override;
-    void LinesAdded(std::span<const std::string> lines) override;
-    void PageChosen(model::ResultPage page) override;
-    void RunEnded() override;
 
     // MainCommands.cpp: the commands, the dialogs and the questions behind them.
     void RunCommand(Command command);
     void OnStartUp();
     void OnConnect();
     void OnCreateObject(model::ObjectKind kind);
+    void Drop(model::ObjectKind kind);
     // Opens the popup that fits the current item at the given point, else at the pointer.
-    void OnTreeRightButton(std::optional<POINT> at = std::nullopt);
+    void OnTreeRightButton(std::optional<POINT> at);
     void ShowCurrentRows();
-    // The tree's current object when it is of the kind.
-    std::optional<model::SchemaObject> CurrentObject(model::ObjectKind kind) const;
     // A file given outside the dialog; a failure is told in a message box.
     void OpenFile(const std::string& path);
     // Asks what becomes of uncommitted changes before they would be lost; false: keep working.
     bool SettlePendingWrites();
-    std::string SqlToRun() const;
+    // Creates the dialog on the window and runs it modally.
+    template <class Dialog, class... Args>
+    void OpenDialog(Args&&... args);
 
     ErrorSink& errors_;
     ProgramPaths paths_;
+    WorkspaceView view_{*this, workspace_, tree_, sqlBox_, results_, pump_};
     model::Workspace workspace_;
     std::string settingsNotice_;  // for a message box once the window is up
     std::string startupFile_;
     bool quitOnDestroy_ = false;
     bool started_ = false;  // the start-up events have been raised
     int dpi_ = base::kDesignDpi;
-    HWND focusBeforeDeactivation_ = nullptr;
+    PartFocus focus_;
 
-    win::UniqueFont font_;     // frames
-    win::UniqueFont sqlFont_;  // SQL框: 19 px bold
+    win::UniqueFont font_;  // frames
     win::ControlColours colours_;
     Menus menus_;
     SchemaTree tree_;
-    win::Edit sqlBox_;
+    SqlEditor sqlBox_;
     ResultViews results_;
     win::GroupFrame treeFrame_;
     win::GroupFrame sqlFrame_;

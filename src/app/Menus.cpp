@@ -127,6 +127,16 @@ HMENU Menus::Popup(model::PopupKind kind) const {
     return popups_[static_cast<size_t>(kind)].Get();
 }
 
+void Menus::TrackPopup(model::PopupKind kind, HWND owner, std::optional<POINT> at) const {
+    if (!at) {
+        POINT pointer{};
+        GetCursorPos(&pointer);
+        at = pointer;
+    }
+    TrackPopupMenuEx(Popup(kind), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at->x, at->y,
+                     owner, nullptr);
+}
+
 void Menus::Refresh() const {
     if (!stateOf) return;
     const auto refresh = [this](HMENU menu) {

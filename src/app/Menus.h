@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "app/CommandIds.h"
 #include "model/Commands.h"
@@ -24,6 +25,9 @@ public:
     HMENU Bar() const { return bar_.Get(); }
     // The popup menu of a kind; nullptr for PopupKind::None.
     HMENU Popup(model::PopupKind kind) const;
+    // Opens the popup menu of a kind at a point in screen coordinates, else at the pointer. The
+    // chosen item arrives at the owner as an ordinary WM_COMMAND.
+    void TrackPopup(model::PopupKind kind, HWND owner, std::optional<POINT> at) const;
     HACCEL Accelerators() const { return accelerators_.Get(); }
 
     // Where the items' states come from: asked whenever they are needed, never stored.
@@ -34,7 +38,6 @@ public:
     void Refresh() const;
 
 private:
-
     win::UniqueMenu bar_;
     std::array<win::UniqueMenu, 8> popups_;  // by model::PopupKind; None stays empty
     win::UniqueAccel accelerators_;

@@ -80,9 +80,8 @@ void RunPump::AskToClose() {
     // asked from inside the running statement's pump, so the run cannot end while it is open.
     if (closeRequested_ || closeQuestionOpen_) return;
     closeQuestionOpen_ = true;
-    const int answer =
-        errors_.Ask(text::kCloseWhileRunningTitle, text::kCloseWhileRunningQuestion,
-                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    const int answer = errors_.Ask(text::kCloseWhileRunningTitle, text::kCloseWhileRunningQuestion,
+                                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     closeQuestionOpen_ = false;
     if (answer != IDYES) return;
     closeRequested_ = true;

@@ -8,8 +8,8 @@
 #include "data/Platform.h"
 #include "data/SqlText.h"
 #include "data/SqliteLibrary.h"
-#include "model/DialogText.h"
 #include "model/CreateIndexSql.h"
+#include "model/DialogText.h"
 #include "model/ResultStore.h"
 #include "model/SqlRunner.h"
 
@@ -186,7 +186,8 @@ base::Result<std::vector<std::string>> Session::ListTables() {
     data::Statement stmt;
     int rc = db_.Prepare(kTableListSql, stmt);
     if (rc == SQLITE_OK) {
-        while ((rc = db_.Step(stmt)) == SQLITE_ROW) names.push_back(db_.ColumnText(stmt, 0).value_or(""));
+        while ((rc = db_.Step(stmt)) == SQLITE_ROW)
+            names.push_back(db_.ColumnText(stmt, 0).value_or(""));
     }
     if (rc != SQLITE_DONE) return std::unexpected(base::Error{rc, db_.ErrorMessage()});
     return names;

@@ -91,9 +91,9 @@ public:
 
     // The commands. Each runs its statements through Run, with the window kept alive, and tells
     // the listener their lines and rows.
-    void Execute(std::string_view sql);        // F8: the rows of its last query go on show
+    void Execute(std::string_view sql);         // F8: the rows of its last query go on show
     void ShowRows(const SchemaObject& object);  // every row of a table or view
-    void Refresh();                            // the catalog again, and the rows on show
+    void Refresh();                             // the catalog again, and the rows on show
     void Drop(const SchemaObject& object);
     void Empty(const std::string& table);
     // A dialog's statement: its failure is the dialog's to tell; on success ObjectCreated notes

@@ -91,9 +91,8 @@ TEST_F(WorkspaceTest, OpensListsAndStopsATextAtItsFailureKeepingTheRowsOnShow) {
 
     workspace_.Execute(
         "create table t(v); insert into t values(1); insert into nope values(2); select 3");
-    EXPECT_EQ(NewLines(), (std::vector<std::string>{
-                              kOk0, "Code:0. Message:not an error. Row:1",
-                              "Code:1. Message:no such table: nope. Row:0"}));
+    EXPECT_EQ(NewLines(), (std::vector<std::string>{kOk0, "Code:0. Message:not an error. Row:1",
+                                                    "Code:1. Message:no such table: nope. Row:0"}));
     EXPECT_EQ(heard_.page, model::ResultPage::kOutcome);
     EXPECT_EQ(ShownColumn(), std::vector<std::string>{"kept"});  // the failed text showed none
     EXPECT_EQ(heard_.rows, &workspace_.RowsOnShow());
@@ -124,9 +123,9 @@ TEST_F(WorkspaceTest, CancelStopsALongQueryAndKeepsWhatItRead) {
     EXPECT_FALSE(workspace_.Running());
     const std::size_t read = workspace_.RowsOnShow().RowCount();
     EXPECT_GT(read, 0u);
-    EXPECT_EQ(NewLines(), (std::vector<std::string>{
-                              "查询已停止，已读取 " + std::to_string(read) + " 行",
-                              "Code:9. Message:interrupted. Row:0"}));
+    EXPECT_EQ(NewLines(),
+              (std::vector<std::string>{"查询已停止，已读取 " + std::to_string(read) + " 行",
+                                        "Code:9. Message:interrupted. Row:0"}));
     EXPECT_EQ(heard_.page, model::ResultPage::kData);
     EXPECT_FALSE(workspace_.RowsSource());  // a typed query's rows
 }
@@ -200,8 +199,9 @@ TEST_F(WorkspaceTest, EmptiesAndDropsObjectsWithAwkwardNames) {
 
         workspace_.Empty(name);  // the rows on show are read again: none
         EXPECT_EQ(workspace_.RowsOnShow().RowCount(), 0u);
-        EXPECT_EQ(Values("select seq from sqlite_sequence where name = '" + std::string(name) + "'"),
-                  std::vector<std::string>{"0"});
+        EXPECT_EQ(
+            Values("select seq from sqlite_sequence where name = '" + std::string(name) + "'"),
+            std::vector<std::string>{"0"});
 
         workspace_.Drop({std::string(name) + " ix", ObjectKind::kIndex});
         EXPECT_FALSE(Listed(std::string(name) + " ix"));
