@@ -18,6 +18,7 @@
 namespace app {
 
 using model::ObjectKind;
+using model::SchemaObject;
 
 void MainWindow::RunCommand(Command command) {
     switch (command) {
@@ -31,29 +32,24 @@ void MainWindow::RunCommand(Command command) {
         case kCmdRollback: return workspace_.Rollback();
         case kCmdCommit: return workspace_.Commit();
         case kCmdTransaction: return workspace_.SetTransactionMode(!workspace_.TransactionMode());
-        case kCmdEmptyTable:
-            if (const auto table = tree_.CurrentObject(ObjectKind::kTable)) {
-                workspace_.Empty(table->name);
-            }
-            return;
-        case kCmdDropTable: return Drop(ObjectKind::kTable);
-        case kCmdDropView: return Drop(ObjectKind::kView);
-        case kCmdDropIndex: return Drop(ObjectKind::kIndex);
-        case kCmdDropTrigger: return Drop(ObjectKind::kTrigger);
+        case kCmdEmptyTable: return OnCurrent(ObjectKind::kTable, &model::Workspace::Empty);
+        case kCmdDropTable: return OnCurrent(ObjectKind::kTable, &model::Workspace::Drop);
+        case kCmdDropView: return OnCurrent(ObjectKind::kView, &model::Workspace::Drop);
+        case kCmdDropIndex: return OnCurrent(ObjectKind::kIndex, &model::Workspace::Drop);
+        case kCmdDropTrigger: return OnCurrent(ObjectKind::kTrigger, &model::Workspace::Drop);
         case kCmdCreateTable: return OnCreateObject(ObjectKind::kTable);
         case kCmdCreateIndex: return OnCreateObject(ObjectKind::kIndex);
         case kCmdCreateTrigger: return OnCreateObject(ObjectKind::kTrigger);
     }
 }
 
-void MainWindow::Drop(ObjectKind kind) {
-    if (const auto object = tree_.CurrentObject(kind)) workspace_.Drop(*object);
+void MainWindow::OnCurrent(ObjectKind kind, void (model::Workspace::*act)(const SchemaObject&)) {
+    if (const auto object = tree_.CurrentObject(kind)) (workspace_.*act)(*object);
 }
 
 void MainWindow::OnStartUp() {
-    if (!settingsNotice_.empty()) {
-        errors_.Show(text::kMainCaption, std::exchange(settingsNotice_, {}));
-    }
+    const std::string notice = std::exchange(settingsNotice_, {});
+    if (!notice.empty()) errors_.Show(text::kMainCaption, notice);
     if (!Exists()) return;
     if (!startupFile_.empty()) {
         OpenFile(data::FullPath(std::exchange(startupFile_, {})));
@@ -66,9 +62,7 @@ void MainWindow::OnConnect() {
     // Asked before the dialog rather than from it: the dialog can only report a failed
     // connection, and keeping the old database is not one.
     if (!SettlePendingWrites()) return;
-    OpenDialog<dialogs::ConnectDialog>([this](const std::string& typed) {
-        return workspace_.Connect(typed, paths_.settingsDirectory);
-    });
+    OpenDialog<dialogs::ConnectDialog>(std::bind_front(&model::Workspace::Connect, &workspace_));
 }
 
 template <class Dialog, class... Args>

@@ -3,12 +3,10 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
-#include <iterator>
 #include <utility>
 
 #include "app/UiText.h"
 #include "app/WindowShadow.h"
-#include "data/Platform.h"
 #include "model/DropText.h"
 #include "model/Layout.h"
 #include "model/ModelText.h"
@@ -25,24 +23,15 @@ constexpr int kShadowDesignSize = 10;
 constexpr COLORREF kSqlTextColour = RGB(49, 0, 0);
 
 void Place(HDWP& batch, HWND hwnd, const base::Box& box) {
-    if (batch) {
-        batch = DeferWindowPos(batch, hwnd, nullptr, box.x, box.y, box.w, box.h,
-                               SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    if (!batch) {
-        SetWindowPos(hwnd, nullptr, box.x, box.y, box.w, box.h, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    constexpr UINT kFlags = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (batch) batch = DeferWindowPos(batch, hwnd, nullptr, box.x, box.y, box.w, box.h, kFlags);
+    if (!batch) SetWindowPos(hwnd, nullptr, box.x, box.y, box.w, box.h, kFlags);
 }
 
 }  // namespace
 
-ProgramPaths ProgramPaths::OfProgram() {
-    const std::string dir = data::ProgramDirectory();
-    return {dir, dir};
-}
-
 MainWindow::MainWindow(ErrorSink& errors, ProgramPaths paths)
-    : errors_(errors), paths_(std::move(paths)), workspace_(paths_.libraryDirectory, view_) {
+    : errors_(errors), workspace_(std::move(paths), view_) {
     menus_.stateOf = [this](Command c) { return workspace_.StateOf(c); };
     pump_.onTick = [this] { return onProgress ? onProgress() : void(); };
     const auto sqlText = [this] { return sqlBox_ ? std::optional(sqlBox_.Text()) : std::nullopt; };
@@ -70,9 +59,7 @@ bool MainWindow::Create(int showCmd) {
     Raise(MainEvent::kPositionChanged);  // no handler of its own
     if (!Exists()) return false;
     started_ = true;
-    RECT client{};
-    GetClientRect(Hwnd(), &client);
-    OnSize(client.right, client.bottom);
+    OnSize();
     if (!Exists()) return false;
     // A window without its shadow is still the whole program: a failure changes nothing else.
     (void)AttachShadow(Hwnd(), kShadowColour, win::Scale(kShadowDesignSize, dpi_));
@@ -85,8 +72,8 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     const HWND control = reinterpret_cast<HWND>(lp);
     switch (msg) {
     case WM_CREATE: return OnCreate() ? 0 : -1;
-    // Sizes are unsigned; minimised gives an empty client area, which the layout takes.
-    case WM_SIZE: OnSize(LOWORD(lp), HIWORD(lp)); return 0;
+    // Minimised gives an empty client area, which the layout takes as it is.
+    case WM_SIZE: OnSize(); return 0;
     case WM_MOVE: if (started_) Raise(MainEvent::kPositionChanged); return 0;
     case WM_COMMAND: OnCommand(LOWORD(wp), control); return 0;
     case kMsgStartUp: OnStartUp(); return 0;
@@ -149,10 +136,7 @@ bool MainWindow::OnCreate() {
     };
     if (!treeFrame_.Create(hwnd, kIdTreeFrame, {}, font_.Get())) return false;
     if (!sqlFrame_.Create(hwnd, kIdSqlFrame, {}, font_.Get())) return false;
-
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    LayoutUnits(client.right, client.bottom);
+    LayoutUnits();
 
     if (!saveTimer_.Start(hwnd, kTimerSaveSql, kSaveSqlPeriodMs)) return false;
     DragAcceptFiles(hwnd, TRUE);
@@ -160,7 +144,7 @@ bool MainWindow::OnCreate() {
 }
 
 void MainWindow::OnCreationFinished() {
-    settingsNotice_ = workspace_.OpenSettings(paths_.settingsDirectory);
+    settingsNotice_ = workspace_.OpenSettings();
     if (!workspace_.RememberedSql().empty()) sqlBox_.SetText(workspace_.RememberedSql());
     // The database is opened once the window is up, so a message box about it has a window
     // to stand over.
@@ -173,14 +157,16 @@ void MainWindow::Save(model::SaveMoment moment) {
         errors_.Show(text::kMainCaption, text::kConfigSaveFailed + saved.error().message);
 }
 
-void MainWindow::OnSize(int width, int height) {
+void MainWindow::OnSize() {
     if (!started_) return;  // creation raises its own size changed after creation finished
-    LayoutUnits(width, height);
+    LayoutUnits();
     Raise(MainEvent::kSizeChanged);
 }
 
-void MainWindow::LayoutUnits(int clientW, int clientH) {
-    const model::MainLayout l = model::LayoutMain(clientW, clientH, dpi_);
+void MainWindow::LayoutUnits() {
+    RECT client{};
+    GetClientRect(Hwnd(), &client);
+    const model::MainLayout l = model::LayoutMain(client.right, client.bottom, dpi_);
     HDWP batch = BeginDeferWindowPos(5);
     Place(batch, treeFrame_.Hwnd(), l.treeFrame);
     Place(batch, tree_.Hwnd(), l.tree);
@@ -192,7 +178,8 @@ void MainWindow::LayoutUnits(int clientW, int clientH) {
 
 void MainWindow::OnCommand(int id, HWND control) {
     if (!control && IsNavigationKey(id)) {
-        if (!Running()) OnNavigationKey(static_cast<NavigationKey>(id));
+        const auto key = static_cast<NavigationKey>(id);
+        if (!Running()) focus_.Navigate(key, results_, tree_.Hwnd(), sqlBox_.Hwnd());
         return;
     }
     if (control || !IsCommand(id)) return;  // no unit has a bound command event
@@ -206,26 +193,12 @@ void MainWindow::OnCommand(int id, HWND control) {
     pump_.HonourClose(Hwnd());
 }
 
-void MainWindow::OnNavigationKey(NavigationKey key) {
-    if (key == kKeyNextPage || key == kKeyPreviousPage) {
-        results_.StepPage(key == kKeyNextPage ? 1 : -1);
-        return;
-    }
-    // The three parts in F6 order; from anywhere else, F6 starts at the tree.
-    const HWND parts[] = {tree_.Hwnd(), sqlBox_.Hwnd(), results_.PageUnit()};
-    PartFocus::Step(parts, key == kKeyNextPart);
-}
-
 LRESULT MainWindow::OnNotify(const NMHDR& nm) {
     bool handled = false;
-    LRESULT result = 0;
-    if (nm.hwndFrom == tree_.Hwnd()) {
-        result = tree_.OnNotify(nm, handled);
-    } else {
-        result = results_.OnNotify(nm, handled);
-    }
-    return handled ? result : Window::HandleMessage(WM_NOTIFY, nm.idFrom,
-                                                    reinterpret_cast<LPARAM>(&nm));
+    const LRESULT result = nm.hwndFrom == tree_.Hwnd() ? tree_.OnNotify(nm, handled)
+                                                       : results_.OnNotify(nm, handled);
+    if (handled) return result;
+    return Window::HandleMessage(WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
 }
 
 void MainWindow::OnDropFiles(HDROP drop) {
@@ -252,16 +225,11 @@ void MainWindow::OnDpiChanged(int dpi, const RECT& suggested) {
     (void)AttachShadow(Hwnd(), kShadowColour, win::Scale(kShadowDesignSize, dpi));
     SetWindowPos(Hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    RECT client{};
-    GetClientRect(Hwnd(), &client);
-    LayoutUnits(client.right, client.bottom);
+    LayoutUnits();
 }
 
 void MainWindow::OnClose() {
-    if (Running()) {
-        pump_.AskToClose();
-        return;
-    }
+    if (Running()) return pump_.AskToClose();
     if (!SettlePendingWrites()) return;
     // Saved while the window still stands, so that a failure is told over it.
     Save(model::SaveMoment::kClose);
@@ -274,8 +242,7 @@ void MainWindow::OnDestroy() {
     saveTimer_.Stop();
     DragAcceptFiles(Hwnd(), FALSE);
     SetMenu(Hwnd(), nullptr);  // the menus stay owned by menus_
-    // Whatever is still uncommitted goes: the close was asked about, a teardown by the program
-    // has nobody to ask.
+    // What is still uncommitted goes: a close has asked, a teardown has nobody to ask.
     workspace_.CloseQuietly();
     started_ = false;
     if (quitOnDestroy_) PostQuitMessage(0);

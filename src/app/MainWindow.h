@@ -31,13 +31,7 @@ class DialogWindow;
 
 namespace app {
 
-// Where sqlite3.dll is loaded from, and where Dorvel.db and databases typed as bare file names
-// live: the program's directory for both; tests keep their own, so as to share nothing.
-struct ProgramPaths {
-    std::string libraryDirectory;
-    std::string settingsDirectory;
-    static ProgramPaths OfProgram();
-};
+using model::ProgramPaths;
 
 // The window's events in the order they are raised; reported through MainWindow::onEvent.
 enum class MainEvent { kCreationFinished, kPositionChanged, kSizeChanged, kAboutToBeDestroyed };
@@ -112,16 +106,16 @@ private:
 
     bool OnCreate();
     void OnCreationFinished();
-    void OnSize(int width, int height);
+    void OnSize();
     void OnCommand(int id, HWND control);
-    void OnNavigationKey(NavigationKey key);
     LRESULT OnNotify(const NMHDR& nm);
     void OnDropFiles(HDROP drop);
     void OnDpiChanged(int dpi, const RECT& suggested);
     void OnClose();
     void OnDestroy();
 
-    void LayoutUnits(int clientW, int clientH);
+    // Places the units in the client area as it is now.
+    void LayoutUnits();
     // Saves what Dorvel.db does not hold yet; a failure at close is told in a message box.
     void Save(model::SaveMoment moment);
     void Raise(MainEvent event);
@@ -131,7 +125,9 @@ private:
     void OnStartUp();
     void OnConnect();
     void OnCreateObject(model::ObjectKind kind);
-    void Drop(model::ObjectKind kind);
+    // Acts on the tree's current object when it is of the kind.
+    void OnCurrent(model::ObjectKind kind,
+                   void (model::Workspace::*act)(const model::SchemaObject&));
     // Opens the popup that fits the current item at the given point, else at the pointer.
     void OnTreeRightButton(std::optional<POINT> at);
     void ShowCurrentRows();
@@ -144,7 +140,6 @@ private:
     void OpenDialog(Args&&... args);
 
     ErrorSink& errors_;
-    ProgramPaths paths_;
     WorkspaceView view_{*this, workspace_, tree_, sqlBox_, results_, pump_};
     model::Workspace workspace_;
     std::string settingsNotice_;  // for a message box once the window is up

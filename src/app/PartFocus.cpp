@@ -16,6 +16,15 @@ void PartFocus::Restore(HWND window, HWND fallback) const {
     }
 }
 
+void PartFocus::Navigate(NavigationKey key, ResultViews& results, HWND tree, HWND sqlBox) {
+    if (key == kKeyNextPage || key == kKeyPreviousPage) {
+        results.StepPage(key == kKeyNextPage ? 1 : -1);
+        return;
+    }
+    const HWND parts[] = {tree, sqlBox, results.PageUnit()};
+    Step(parts, key == kKeyNextPart);
+}
+
 void PartFocus::Step(std::span<const HWND> parts, bool forward) {
     const int count = static_cast<int>(parts.size());
     const HWND focus = GetFocus();

@@ -23,15 +23,21 @@ private:
 
 }  // namespace
 
-Workspace::Workspace(const std::string& libraryDirectory, WorkspaceListener& listener)
-    : listener_(listener),
-      libraryDirectory_(libraryDirectory),
-      db_(libraryDirectory),
-      remembered_(libraryDirectory) {}
+ProgramPaths ProgramPaths::OfProgram() {
+    const std::string dir = data::ProgramDirectory();
+    return {dir, dir};
+}
 
-std::string Workspace::OpenSettings(const std::string& settingsDirectory) {
+Workspace::Workspace(ProgramPaths paths, WorkspaceListener& listener)
+    : listener_(listener),
+      paths_(std::move(paths)),
+      db_(paths_.libraryDirectory),
+      remembered_(paths_.libraryDirectory) {}
+
+std::string Workspace::OpenSettings() {
     if (!db_.Loaded()) Note(db_.LoadError());
-    const base::Result<void> opened = remembered_.Open(libraryDirectory_, settingsDirectory);
+    const base::Result<void> opened =
+        remembered_.Open(paths_.libraryDirectory, paths_.settingsDirectory);
     if (opened) return {};
     // The program works on without remembering; the user hears about it once. A table config
     // of the user's own is worth a message box: it stays as it is, and every run will say so
@@ -81,9 +87,8 @@ base::Result<void> Workspace::Open(const std::string& fullPath, bool create) {
     return opened;
 }
 
-base::Result<std::string> Workspace::Connect(const std::string& typed,
-                                             const std::string& programDir) {
-    base::Result<std::string> path = ResolveDatabasePath(typed, programDir);
+base::Result<std::string> Workspace::Connect(const std::string& typed) {
+    base::Result<std::string> path = ResolveDatabasePath(typed, paths_.settingsDirectory);
     if (!path) return path;
     if (base::Result<void> opened = Open(*path, true); !opened)
         return std::unexpected(std::move(opened.error()));
@@ -151,9 +156,9 @@ void Workspace::Drop(const SchemaObject& object) {
     if (rowsSource_ && !Listed(*rowsSource_)) ClearRows();
 }
 
-void Workspace::Empty(const std::string& table) {
+void Workspace::Empty(const SchemaObject& table) {
     if (running_ || !IsOpen()) return;
-    RunAndList(session_.EmptySql(table));
+    RunAndList(session_.EmptySql(table.name));
     // The rows on show may be the emptied table's, or a view's over it.
     if (rowsSource_ && Listed(*rowsSource_)) ShowRows(*rowsSource_);
 }

@@ -48,21 +48,29 @@ struct WindowHooks {
     std::function<std::optional<std::string>()> sqlText;
 };
 
+// Where the SQLite library is loaded from, and where Dorvel.db and databases typed as bare file
+// names live: the program's directory for both; tests keep their own, so as to share nothing.
+struct ProgramPaths {
+    std::string libraryDirectory;
+    std::string settingsDirectory;
+    static ProgramPaths OfProgram();
+};
+
 // The user's answer when uncommitted changes would be lost.
 enum class PendingAnswer { kCommit, kRollback, kKeepWorking };
 
 class Workspace {
 public:
-    Workspace(const std::string& libraryDirectory, WorkspaceListener& listener);
+    Workspace(ProgramPaths paths, WorkspaceListener& listener);
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
 
     void SetHooks(WindowHooks hooks) { hooks_ = std::move(hooks); }
 
-    // Notes a missing SQLite library, then reads Dorvel.db in settingsDirectory. Gives what
+    // Notes a missing SQLite library, then reads Dorvel.db in the settings directory. Gives what
     // needs a message box (a table config of the user's own), "" otherwise; lesser failures
     // are noted. Without Dorvel.db nothing is remembered in this run.
-    std::string OpenSettings(const std::string& settingsDirectory);
+    std::string OpenSettings();
     const std::string& RememberedSql() const { return remembered_.LastSql(); }
     // Opens the database of the last run, never creating it; a failure is noted.
     void ReopenLast();
@@ -73,8 +81,9 @@ public:
     // Opens fullPath (create=false refuses a missing file), remembers it and lists its catalog.
     // On failure the previous database stays open when it could be opened again.
     base::Result<void> Open(const std::string& fullPath, bool create);
-    // A name typed in the connect dialog: a bare file name lives in programDir. Gives the path.
-    base::Result<std::string> Connect(const std::string& typed, const std::string& programDir);
+    // A name typed in the connect dialog: a bare file name lives in the settings directory.
+    // Gives the database's full path.
+    base::Result<std::string> Connect(const std::string& typed);
     // Closes the database, rolling back what is left, and remembers none.
     void Close();
     // Closes for a teardown: nothing is remembered or told.
@@ -95,7 +104,7 @@ public:
     void ShowRows(const SchemaObject& object);  // every row of a table or view
     void Refresh();                             // the catalog again, and the rows on show
     void Drop(const SchemaObject& object);
-    void Empty(const std::string& table);
+    void Empty(const SchemaObject& table);
     // A dialog's statement: its failure is the dialog's to tell; on success ObjectCreated notes
     // the outcome and lists the catalog.
     base::Result<void> RunDialogStatement(const std::string& sql);
@@ -138,7 +147,7 @@ private:
     void NoteOutcome(const Outcome& outcome) { Note(outcome.Line()); }
 
     WorkspaceListener& listener_;
-    std::string libraryDirectory_;
+    ProgramPaths paths_;
     data::SqliteLibrary db_;  // the connection object for the user's database
     Session session_{db_};
     Remembered remembered_;

@@ -74,7 +74,7 @@ protected:
 
     TempDirectory dir_;
     Heard heard_;
-    model::Workspace workspace_{data::ProgramDirectory(), heard_};
+    model::Workspace workspace_{{data::ProgramDirectory(), dir_.Str()}, heard_};
     std::size_t seen_ = 0;
 };
 
@@ -197,7 +197,7 @@ TEST_F(WorkspaceTest, EmptiesAndDropsObjectsWithAwkwardNames) {
         ASSERT_EQ(workspace_.RowsOnShow().RowCount(), 2u);
         ASSERT_TRUE(workspace_.RowsSource());
 
-        workspace_.Empty(name);  // the rows on show are read again: none
+        workspace_.Empty(object);  // the rows on show are read again: none
         EXPECT_EQ(workspace_.RowsOnShow().RowCount(), 0u);
         EXPECT_EQ(
             Values("select seq from sqlite_sequence where name = '" + std::string(name) + "'"),
