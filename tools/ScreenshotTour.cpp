@@ -3,8 +3,8 @@
 // virtual display by scripts/screenshots.sh; not part of the program.
 #include <windows.h>
 #include <commctrl.h>
-#include <gdiplus.h>
 #include <objidl.h>
+#include <gdiplus.h>
 
 #include <cstdio>
 #include <string>
