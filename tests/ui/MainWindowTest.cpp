@@ -347,6 +347,35 @@ TEST_F(MainWindowTest, MenuBarHoldsOnlyFileAndEditWithTheirItemsAndStartStates) 
     EXPECT_EQ(w.GetMenus().Popup(model::PopupKind::None), nullptr);
 }
 
+// The items show the workspace's state of the moment each menu opens, whatever changed it.
+TEST_F(MainWindowTest, AMenuShowsTheWorkspacesStatesWhenItOpens) {
+    MainWindow& w = Open();
+    const HMENU bar = GetMenu(w.Hwnd());
+    const HMENU file = GetSubMenu(bar, 0), edit = GetSubMenu(bar, 1);
+    const auto grayed = [](HMENU menu, UINT command) {
+        return (GetMenuState(menu, command, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    };
+    model::Workspace& workspace = w.GetWorkspace();
+    model::ResultStore rows;
+    ASSERT_TRUE(workspace.Open(dir_.File("menus.db"), true));
+    ASSERT_FALSE(workspace.Run("begin", rows).Failed());
+    SendMessageW(w.Hwnd(), WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+    SendMessageW(w.Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+    SendMessageW(w.Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), 1);
+    for (UINT c : {app::kCmdDisconnect, app::kCmdRefresh}) EXPECT_FALSE(grayed(file, c)) << c;
+    for (UINT c : {app::kCmdExecute, app::kCmdRollback, app::kCmdCommit, app::kCmdTransaction})
+        EXPECT_FALSE(grayed(edit, c)) << c;
+
+    // A typed COMMIT ends the transaction: the next opening grays its items again.
+    ASSERT_FALSE(workspace.Run("commit", rows).Failed());
+    workspace.SetTransactionMode(false);
+    SendMessageW(w.Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), 1);
+    EXPECT_TRUE(grayed(edit, app::kCmdRollback));
+    EXPECT_TRUE(grayed(edit, app::kCmdCommit));
+    EXPECT_FALSE(grayed(edit, app::kCmdExecute));
+    EXPECT_EQ(GetMenuState(edit, app::kCmdTransaction, MF_BYCOMMAND) & MF_CHECKED, 0u);
+}
+
 TEST_F(MainWindowTest, ShortcutsOfDisabledItemsDoNothingAndCtrlNConnects) {
     MainWindow& w = Open();
     const HWND sql = w.SqlBox().Hwnd();
