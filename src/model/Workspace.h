@@ -98,8 +98,9 @@ public:
     // failed commit keeps the changes and the user where they were).
     bool Settle(PendingAnswer answer);
 
-    // The commands. Each runs its statements through Run, with the window kept alive, and tells
-    // the listener their lines and rows.
+    // The commands. Each runs its statements through the one statement path (RunSql): the
+    // running ones with the window kept alive by the hooks; they tell the listener their lines
+    // and rows.
     void Execute(std::string_view sql);         // F8: the rows of its last query go on show
     void ShowRows(const SchemaObject& object);  // every row of a table or view
     void Refresh();                             // the catalog again, and the rows on show
@@ -116,7 +117,7 @@ public:
     CommandState StateOf(Command command) const;
 
     // The one statement path, quietly: the text statement by statement, its rows into `rows`,
-    // under the transaction mode, with the hooks heard. Nothing is told to the listener.
+    // under the transaction mode. Neither the hooks nor the listener hear of it.
     RunReport Run(std::string_view sql, ResultStore& rows);
     bool Running() const { return running_; }
     // Stops the running statement at its next tick (Esc, a close, the program's end).
