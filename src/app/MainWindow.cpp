@@ -3,15 +3,13 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
-#include <iterator>
 #include <utility>
 
 #include "app/UiText.h"
 #include "app/WindowShadow.h"
-#include "data/Platform.h"
 #include "model/DropText.h"
 #include "model/Layout.h"
-#include "model/LoadFailureText.h"
+#include "model/ModelText.h"
 #include "win/Dpi.h"
 #include "win/DroppedFiles.h"
 
@@ -21,32 +19,25 @@ namespace {
 constexpr COLORREF kShadowColour = RGB(30, 30, 30);
 constexpr int kShadowDesignSize = 10;
 
-constexpr DWORD kSqlBoxStyle = WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | ES_LEFT |
-                               ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN |
-                               ES_READONLY;
+// The SQL box's text colour on white.
+constexpr COLORREF kSqlTextColour = RGB(49, 0, 0);
 
 void Place(HDWP& batch, HWND hwnd, const base::Box& box) {
-    if (batch) {
-        batch = DeferWindowPos(batch, hwnd, nullptr, box.x, box.y, box.w, box.h,
-                               SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    if (!batch) {
-        SetWindowPos(hwnd, nullptr, box.x, box.y, box.w, box.h, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    constexpr UINT kFlags = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (batch) batch = DeferWindowPos(batch, hwnd, nullptr, box.x, box.y, box.w, box.h, kFlags);
+    if (!batch) SetWindowPos(hwnd, nullptr, box.x, box.y, box.w, box.h, kFlags);
 }
 
 }  // namespace
 
-ProgramPaths ProgramPaths::OfProgram() {
-    const std::string dir = data::ProgramDirectory();
-    return {dir, dir};
-}
-
 MainWindow::MainWindow(ErrorSink& errors, ProgramPaths paths)
-    : errors_(errors),
-      paths_(std::move(paths)),
-      db_(paths_.libraryDirectory),
-      config_(paths_.libraryDirectory) {}
+    : errors_(errors), workspace_(std::move(paths), view_) {
+    menus_.stateOf = [this](Command c) { return workspace_.StateOf(c); };
+    pump_.onTick = [this] { return onProgress ? onProgress() : void(); };
+    const auto sqlText = [this] { return sqlBox_ ? std::optional(sqlBox_.Text()) : std::nullopt; };
+    workspace_.SetHooks(
+        {[this] { pump_.Tick(); }, [this] { return pump_.ConfirmStop(); }, sqlText});
+}
 
 // Destroyed here, while the derived part still exists, so about to be destroyed runs.
 MainWindow::~MainWindow() { Destroy(); }
@@ -68,9 +59,7 @@ bool MainWindow::Create(int showCmd) {
     Raise(MainEvent::kPositionChanged);  // no handler of its own
     if (!Exists()) return false;
     started_ = true;
-    RECT client{};
-    GetClientRect(Hwnd(), &client);
-    OnSize(SIZE_RESTORED, client.right, client.bottom);
+    OnSize();
     if (!Exists()) return false;
     // A window without its shadow is still the whole program: a failure changes nothing else.
     (void)AttachShadow(Hwnd(), kShadowColour, win::Scale(kShadowDesignSize, dpi_));
@@ -79,68 +68,42 @@ bool MainWindow::Create(int showCmd) {
     return Exists();
 }
 
-void MainWindow::SetDatabaseCaption(const std::optional<std::string>& databasePath) {
-    SetText(databasePath ? text::kMainCaptionWithDatabase + *databasePath : text::kMainCaption);
-}
-
 LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    const HWND control = reinterpret_cast<HWND>(lp);
     switch (msg) {
-    case WM_CREATE:
-        return OnCreate() ? 0 : -1;
-    case WM_SIZE:
-        OnSize(static_cast<UINT>(wp), LOWORD(lp), HIWORD(lp));  // sizes are unsigned
-        return 0;
-    case WM_MOVE:
-        if (started_) Raise(MainEvent::kPositionChanged);
-        return 0;
-    case WM_COMMAND:
-        OnCommand(LOWORD(wp), reinterpret_cast<HWND>(lp));
-        return 0;
-    case kMsgStartUp:
-        ShowSettingsNotice();
-        if (Exists()) OnStartUp();
-        return 0;
-    case kMsgShowCurrentRows:
-        ShowCurrentRows();
-        return 0;
-    case WM_NOTIFY:
-        return OnNotify(*reinterpret_cast<const NMHDR*>(lp));
-    case WM_TIMER:
-        OnTimer(static_cast<UINT_PTR>(wp));
-        return 0;
-    case WM_DROPFILES:
-        OnDropFiles(reinterpret_cast<HDROP>(wp));
-        return 0;
-    case WM_DPICHANGED:
-        OnDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
-        return 0;
+    case WM_CREATE: return OnCreate() ? 0 : -1;
+    // Minimised gives an empty client area, which the layout takes as it is.
+    case WM_SIZE: OnSize(); return 0;
+    case WM_MOVE: if (started_) Raise(MainEvent::kPositionChanged); return 0;
+    case WM_COMMAND: OnCommand(LOWORD(wp), control); return 0;
+    case kMsgStartUp: OnStartUp(); return 0;
+    case kMsgShowCurrentRows: ShowCurrentRows(); return 0;
+    case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lp));
+    case WM_TIMER: if (wp == kTimerSaveSql && !Running()) Save(model::SaveMoment::kTick); return 0;
+    // Sent when a menu opens and, by TranslateAcceleratorW, before an item's key acts.
+    case WM_INITMENU:
+    case WM_INITMENUPOPUP: menus_.Refresh(); return 0;
+    case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wp)); return 0;
+    case WM_DPICHANGED: OnDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp)); return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
-        if (const auto brush = OnCtlColor(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp))) {
-            return *brush;
-        }
+        if (const auto brush = colours_.Handle(reinterpret_cast<HDC>(wp), control)) return *brush;
+        if (const HBRUSH brush = results_.OnCtlColor(reinterpret_cast<HDC>(wp), control))
+            return reinterpret_cast<LRESULT>(brush);
         break;
-    case WM_ACTIVATE:
-        OnActivate(LOWORD(wp) != WA_INACTIVE);
-        break;
-    case WM_SETFOCUS:
-        OnSetFocus();
-        return 0;
+    case WM_ACTIVATE: if (LOWORD(wp) == WA_INACTIVE) focus_.Remember(Hwnd()); break;
+    case WM_SETFOCUS: focus_.Restore(Hwnd(), sqlBox_.Hwnd()); return 0;
     case WM_SETCURSOR:
-        if (OnSetCursor()) return TRUE;
-        break;
-    case WM_CLOSE:
-        OnClose();
-        return 0;
-    case WM_QUERYENDSESSION:
-        return OnQueryEndSession() ? TRUE : FALSE;
-    case WM_ENDSESSION:
-        // The process may end without WM_DESTROY once the session ends.
-        if (wp) SaveSettings(SaveMoment::kSessionEnd);
-        return 0;
-    case WM_DESTROY:
-        OnDestroy();
-        return 0;
+        if (!Running()) break;
+        SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+        return TRUE;
+    case WM_CLOSE: OnClose(); return 0;
+    // Logging off would lose uncommitted changes as surely as closing: the same question, and
+    // Cancel holds the session end. Never in the middle of a statement.
+    case WM_QUERYENDSESSION: return !Running() && SettlePendingWrites() ? TRUE : FALSE;
+    // The process may end without WM_DESTROY once the session ends.
+    case WM_ENDSESSION: if (wp) Save(model::SaveMoment::kSessionEnd); return 0;
+    case WM_DESTROY: OnDestroy(); return 0;
     }
     return Window::HandleMessage(msg, wp, lp);
 }
@@ -153,13 +116,12 @@ bool MainWindow::OnCreate() {
     const HWND hwnd = Hwnd();
     dpi_ = win::DpiOf(hwnd);  // no WM_DPICHANGED arrives at creation
     if (!menus_.Build() || !SetMenu(hwnd, menus_.Bar())) return false;
-    BuildFonts();
+    font_ = win::MessageFont(dpi_);
 
     // Children are stacked in creation order, the first on top, and Tab follows that order:
     // the tree, the SQL box, then the result pages; the frames go last, beneath everything.
     if (!tree_.Create(hwnd, kIdTree, dpi_)) return false;
-    if (!sqlBox_.Create(hwnd, kIdSqlBox, {}, kSqlBoxStyle, 0, sqlFont_.Get())) return false;
-    sqlBox_.SetLimitText(0);
+    if (!sqlBox_.Create(hwnd, kIdSqlBox, dpi_)) return false;
     colours_.Set(sqlBox_.Hwnd(), kSqlTextColour, RGB(255, 255, 255));
     if (!results_.Create(hwnd, kIdTabs, kIdResultBox, kIdDataList, dpi_)) return false;
     tree_.onCurrentChanged = [this](int how) {
@@ -168,16 +130,13 @@ bool MainWindow::OnCreate() {
         // finished with its click before the rows are read.
         if (how == 0 || how == 1) PostMessageW(Hwnd(), kMsgShowCurrentRows, 0, 0);
     };
-    tree_.onRightButton = [this] { OnTreeRightButton(); };
+    tree_.onRightButton = [this] { OnTreeRightButton(std::nullopt); };
     tree_.onMenuKey = [this] {
-        if (const std::optional<POINT> at = tree_.CurrentItemAnchor()) OnTreeRightButton(*at);
+        if (const std::optional<POINT> at = tree_.CurrentItemAnchor()) OnTreeRightButton(at);
     };
     if (!treeFrame_.Create(hwnd, kIdTreeFrame, {}, font_.Get())) return false;
     if (!sqlFrame_.Create(hwnd, kIdSqlFrame, {}, font_.Get())) return false;
-
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    LayoutUnits(client.right, client.bottom);
+    LayoutUnits();
 
     if (!saveTimer_.Start(hwnd, kTimerSaveSql, kSaveSqlPeriodMs)) return false;
     DragAcceptFiles(hwnd, TRUE);
@@ -185,110 +144,29 @@ bool MainWindow::OnCreate() {
 }
 
 void MainWindow::OnCreationFinished() {
-    if (!db_.Loaded()) Note(model::DescribeLoadFailure(db_.WhyNotLoaded()));
-    OpenSettings();
+    settingsNotice_ = workspace_.OpenSettings();
+    if (!workspace_.RememberedSql().empty()) sqlBox_.SetText(workspace_.RememberedSql());
     // The database is opened once the window is up, so a message box about it has a window
     // to stand over.
     PostMessageW(Hwnd(), kMsgStartUp, 0, 0);
 }
 
-void MainWindow::OpenSettings() {
-    base::Result<data::ConfigValues> values = std::unexpected(base::Error{});
-    base::Result<void> step = paths_.settingsDirectory == paths_.libraryDirectory
-                                  ? config_.Open()
-                                  : config_.OpenAt(paths_.settingsDirectory + data::ConfigFile());
-    if (step) step = config_.EnsureTable();
-    if (step) {
-        values = config_.Load();
-    } else {
-        values = std::unexpected(step.error());
-    }
-    if (!values) {
-        // The program works on without remembering; the user hears about it once. A table
-        // config of the user's own is worth a message box (shown once the window is up): it
-        // stays as it is, and every run will say so until the user moves it.
-        if (values.error().code == data::kForeignConfigTable) {
-            settingsNotice_ = text::kConfigForeignTable + values.error().message;
-        } else {
-            // Without the library the store, on the same one, failed for the same reason.
-            Note(text::kConfigUnavailable + (db_.Loaded()
-                                                 ? values.error().message
-                                                 : model::DescribeLoadFailure(db_.WhyNotLoaded())));
-        }
-        return;
-    }
-    settingsOpen_ = true;
-    lastDb_ = values->lastDb;
-    savedSql_ = values->lastSql;
-    sqlBox_.SetText(values->lastSql);
+void MainWindow::Save(model::SaveMoment moment) {
+    // The result box is going with the window; what is lost must be said where it is seen.
+    if (const base::Result<void> saved = workspace_.Save(moment); !saved)
+        errors_.Show(text::kMainCaption, text::kConfigSaveFailed + saved.error().message);
 }
 
-void MainWindow::ShowSettingsNotice() {
-    if (settingsNotice_.empty()) return;
-    errors_.Show(text::kMainCaption, std::exchange(settingsNotice_, {}));
-}
-
-void MainWindow::RememberDatabase(const std::string& fullPath) {
-    if (!settingsOpen_) return;
-    lastDbToSave_ = fullPath;
-    SaveSettings(SaveMoment::kTick);
-}
-
-void MainWindow::SaveSettings(SaveMoment moment) {
-    if (!settingsOpen_) return;
-    if (moment != SaveMoment::kTick) {
-        // The last save of the run: it may wait a little for a locked Dorvel.db, once.
-        if (closeSaveTried_) return;
-        closeSaveTried_ = true;
-    }
-    const data::ConfigWait wait =
-        moment == SaveMoment::kTick ? data::ConfigWait::kNo : data::ConfigWait::kBriefly;
-    base::Result<void> saved;
-    if (lastDbToSave_) {
-        saved = lastDbToSave_->empty() ? config_.ClearLastDb(wait)
-                                       : config_.SetLastDb(*lastDbToSave_, wait);
-        if (saved) lastDbToSave_.reset();
-    }
-    if (saved && sqlBox_) {
-        std::string sql = sqlBox_.Text();
-        if (sql != savedSql_) {
-            saved = config_.SetLastSql(sql, wait);
-            if (saved) savedSql_ = std::move(sql);
-        }
-    }
-    if (saved) return;
-    const std::string message = text::kConfigSaveFailed + saved.error().message;
-    switch (moment) {
-        case SaveMoment::kTick:
-            // A Dorvel.db that another connection holds locked (the user may have opened it
-            // as a database) is tried again at the next tick, without a word.
-            if (data::IsBusy(saved.error())) return;
-            if (!saveFailureNoted_) Note(message);
-            saveFailureNoted_ = true;
-            return;
-        case SaveMoment::kClose:
-            // The result box is going with the window; what is lost must be said where it is
-            // seen.
-            errors_.Show(text::kMainCaption, message);
-            return;
-        case SaveMoment::kSessionEnd:
-            return;  // nobody is left to tell
-    }
-}
-
-void MainWindow::Note(const std::string& line) {
-    if (results_.ResultBox()) results_.AppendLine(line);
-}
-
-void MainWindow::OnSize(UINT type, int width, int height) {
-    (void)type;  // minimised gives an empty client area, which the layout takes as it is
+void MainWindow::OnSize() {
     if (!started_) return;  // creation raises its own size changed after creation finished
-    LayoutUnits(width, height);
+    LayoutUnits();
     Raise(MainEvent::kSizeChanged);
 }
 
-void MainWindow::LayoutUnits(int clientW, int clientH) {
-    const model::MainLayout l = model::LayoutMain(clientW, clientH, dpi_);
+void MainWindow::LayoutUnits() {
+    RECT client{};
+    GetClientRect(Hwnd(), &client);
+    const model::MainLayout l = model::LayoutMain(client.right, client.bottom, dpi_);
     HDWP batch = BeginDeferWindowPos(5);
     Place(batch, treeFrame_.Hwnd(), l.treeFrame);
     Place(batch, tree_.Hwnd(), l.tree);
@@ -298,73 +176,36 @@ void MainWindow::LayoutUnits(int clientW, int clientH) {
     results_.Layout(l.tabs.x, l.tabs.y, l.tabs.w, l.tabs.h);
 }
 
-void MainWindow::BuildFonts() {
-    font_ = win::MessageFont(dpi_);
-    sqlFont_ = win::MakeFont(19, FW_BOLD, dpi_);
-}
-
 void MainWindow::OnCommand(int id, HWND control) {
     if (!control && IsNavigationKey(id)) {
-        if (!running_) OnNavigationKey(static_cast<NavigationKey>(id));
+        const auto key = static_cast<NavigationKey>(id);
+        if (!Running()) focus_.Navigate(key, results_, tree_.Hwnd(), sqlBox_.Hwnd());
         return;
     }
     if (control || !IsCommand(id)) return;  // no unit has a bound command event
-    // Nothing runs inside a running statement; only a posted command can get here then.
-    if (running_) return;
     const Command command = static_cast<Command>(id);
-    // A grayed item is inert by its key too; TranslateAcceleratorW does not always hold back
-    // the WM_COMMAND of a disabled item.
-    if (!menus_.Enabled(command)) return;
+    // Asked now, whoever sent it: a grayed item is inert by its key too, and nothing starts
+    // inside a running statement (only a posted command can get here then).
+    if (!workspace_.StateOf(command).enabled) return;
     if (onCommand) onCommand(command);
     if (!Exists()) return;
     RunCommand(command);
-}
-
-void MainWindow::OnNavigationKey(NavigationKey key) {
-    switch (key) {
-        case kKeyNextPage:
-        case kKeyPreviousPage:
-            results_.StepPage(key == kKeyNextPage ? 1 : -1);
-            return;
-        case kKeyNextPart:
-        case kKeyPreviousPart: {
-            // The three parts in F6 order; from anywhere else, F6 starts at the tree.
-            const HWND parts[] = {tree_.Hwnd(), sqlBox_.Hwnd(), results_.PageUnit()};
-            constexpr int kParts = static_cast<int>(std::size(parts));
-            const HWND focus = GetFocus();
-            int at = -1;
-            for (int i = 0; i < kParts; ++i) {
-                if (focus && (focus == parts[i] || IsChild(parts[i], focus))) at = i;
-            }
-            const int step = key == kKeyNextPart ? 1 : kParts - 1;
-            const int next = at < 0 ? (key == kKeyNextPart ? 0 : kParts - 1) : (at + step) % kParts;
-            SetFocus(parts[next]);
-            return;
-        }
-    }
+    pump_.HonourClose(Hwnd());
 }
 
 LRESULT MainWindow::OnNotify(const NMHDR& nm) {
     bool handled = false;
-    LRESULT result = 0;
-    if (nm.hwndFrom == tree_.Hwnd()) {
-        result = tree_.OnNotify(nm, handled);
-    } else {
-        result = results_.OnNotify(nm, handled);
-    }
-    return handled ? result : Window::HandleMessage(WM_NOTIFY, nm.idFrom,
-                                                    reinterpret_cast<LPARAM>(&nm));
-}
-
-void MainWindow::OnTimer(UINT_PTR id) {
-    if (id == kTimerSaveSql && !running_) SaveSettings(SaveMoment::kTick);
+    const LRESULT result = nm.hwndFrom == tree_.Hwnd() ? tree_.OnNotify(nm, handled)
+                                                       : results_.OnNotify(nm, handled);
+    if (handled) return result;
+    return Window::HandleMessage(WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
 }
 
 void MainWindow::OnDropFiles(HDROP drop) {
     std::string dropped, first;
     {
         const win::DroppedFiles files(drop);
-        if (files.Paths().empty() || running_) return;
+        if (files.Paths().empty() || Running()) return;
         dropped = model::BuildDropText(files.Paths());
         first = files.Paths().front();
     }  // the shell's drop is finished before the handler runs
@@ -375,89 +216,34 @@ void MainWindow::OnDropFiles(HDROP drop) {
 
 void MainWindow::OnDpiChanged(int dpi, const RECT& suggested) {
     dpi_ = dpi;
-    BuildFonts();
+    font_ = win::MessageFont(dpi_);
     treeFrame_.SetFont(font_.Get());
     sqlFrame_.SetFont(font_.Get());
-    sqlBox_.SetFont(sqlFont_.Get());
+    sqlBox_.SetDpi(dpi);
     tree_.SetDpi(dpi);
     results_.SetDpi(dpi);
     (void)AttachShadow(Hwnd(), kShadowColour, win::Scale(kShadowDesignSize, dpi));
     SetWindowPos(Hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    RECT client{};
-    GetClientRect(Hwnd(), &client);
-    LayoutUnits(client.right, client.bottom);
-}
-
-std::optional<LRESULT> MainWindow::OnCtlColor(HDC dc, HWND control) {
-    if (const auto brush = colours_.Handle(dc, control)) return brush;
-    if (const HBRUSH brush = results_.OnCtlColor(dc, control)) {
-        return reinterpret_cast<LRESULT>(brush);
-    }
-    return std::nullopt;
-}
-
-void MainWindow::OnActivate(bool active) {
-    if (active) return;
-    const HWND focus = GetFocus();
-    if (focus && IsChild(Hwnd(), focus)) focusBeforeDeactivation_ = focus;
-}
-
-void MainWindow::OnSetFocus() {
-    // A plain window does not hand the focus on to its units as a dialog does.
-    const HWND back = focusBeforeDeactivation_;
-    if (back && IsWindow(back) && IsChild(Hwnd(), back) && IsWindowVisible(back)) {
-        SetFocus(back);
-    } else if (sqlBox_) {
-        sqlBox_.Focus();
-    }
-}
-
-bool MainWindow::OnSetCursor() {
-    if (!running_) return false;
-    SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
-    return true;
+    LayoutUnits();
 }
 
 void MainWindow::OnClose() {
-    // A teardown now would pull the connection from under the statement: the user chooses
-    // between stopping it, after which the close goes on, and letting it run. The question is
-    // asked from inside the running statement's pump, so the run cannot end while it is open.
-    if (running_) {
-        if (closeRequested_ || closeQuestionOpen_) return;
-        closeQuestionOpen_ = true;
-        const int answer = errors_.Ask(text::kCloseWhileRunningTitle,
-                                       text::kCloseWhileRunningQuestion,
-                                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-        closeQuestionOpen_ = false;
-        if (answer == IDYES) {
-            closeRequested_ = true;
-            cancelRequested_ = true;
-        }
-        return;
-    }
+    if (Running()) return pump_.AskToClose();
     if (!SettlePendingWrites()) return;
     // Saved while the window still stands, so that a failure is told over it.
-    SaveSettings(SaveMoment::kClose);
+    Save(model::SaveMoment::kClose);
     if (Exists()) Destroy();
 }
 
-bool MainWindow::OnQueryEndSession() {
-    // Logging off or shutting down would lose uncommitted changes as surely as closing: the same
-    // question, and Cancel holds the session end. Never in the middle of a statement.
-    if (running_) return false;
-    return SettlePendingWrites();
-}
-
 void MainWindow::OnDestroy() {
-    SaveSettings(SaveMoment::kClose);  // nothing when OnClose has saved already
+    Save(model::SaveMoment::kClose);  // nothing when OnClose has saved already
     Raise(MainEvent::kAboutToBeDestroyed);
     saveTimer_.Stop();
     DragAcceptFiles(Hwnd(), FALSE);
     SetMenu(Hwnd(), nullptr);  // the menus stay owned by menus_
-    // Whatever is still uncommitted goes: the close was asked about, a teardown by the program
-    // has nobody to ask.
-    session_.Close();
+    // What is still uncommitted goes: a close has asked, a teardown has nobody to ask.
+    workspace_.CloseQuietly();
     started_ = false;
     if (quitOnDestroy_) PostQuitMessage(0);
 }

@@ -1,26 +1,25 @@
 #pragma once
 // The start-up window: the menu bar, the schema tree in its frame on the left, the SQL box in
 // its frame at the top right and the result tabs below it; the save timer and the file drop
-// target. It owns the session on the user's database and carries out every command against it
-// (MainCommands.cpp). Destroying it ends the program.
+// target. It shows the workspace and routes the user's commands to it (MainCommands.cpp), with
+// the run pump keeping it alive while a statement runs. Destroying it ends the program.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "app/CommandIds.h"
 #include "app/Menus.h"
+#include "app/PartFocus.h"
 #include "app/ResultViews.h"
+#include "app/RunPump.h"
 #include "app/SchemaTree.h"
-#include "data/ConfigStore.h"
-#include "data/SqliteLibrary.h"
+#include "app/SqlEditor.h"
+#include "app/WorkspaceView.h"
 #include "model/PopupKind.h"
-#include "model/ResultStore.h"
-#include "model/Session.h"
-#include "model/SqlRunner.h"
+#include "model/Workspace.h"
 #include "win/Controls.h"
 #include "win/ErrorSink.h"
 #include "win/Handles.h"
@@ -32,15 +31,7 @@ class DialogWindow;
 
 namespace app {
 
-// Where the main window loads sqlite3.dll from and where it keeps Dorvel.db, which is also where
-// a database typed as a bare file name lives. The program uses its own directory for both; tests
-// keep Dorvel.db and their databases in a directory of their own so that they neither share nor
-// leave behind remembered state.
-struct ProgramPaths {
-    std::string libraryDirectory;
-    std::string settingsDirectory;
-    static ProgramPaths OfProgram();
-};
+using model::ProgramPaths;
 
 // The window's events in the order they are raised; reported through MainWindow::onEvent.
 enum class MainEvent { kCreationFinished, kPositionChanged, kSizeChanged, kAboutToBeDestroyed };
@@ -60,8 +51,6 @@ public:
     // 时钟1: saves the SQL box's text every period when it has changed.
     static constexpr UINT_PTR kTimerSaveSql = 1;
     static constexpr UINT kSaveSqlPeriodMs = 5000;
-    // The SQL box's text colour on white.
-    static constexpr COLORREF kSqlTextColour = RGB(49, 0, 0);
 
     explicit MainWindow(ErrorSink& errors, ProgramPaths paths = ProgramPaths::OfProgram());
     ~MainWindow() override;
@@ -76,21 +65,18 @@ public:
 
     HACCEL Accelerators() const { return menus_.Accelerators(); }
     Menus& GetMenus() { return menus_; }
-    int Dpi() const { return dpi_; }
 
     // "Dorvel3.15.2" without a database, "Dorvel3.15.2 - " and the path with one.
-    void SetDatabaseCaption(const std::optional<std::string>& databasePath);
+    void SetDatabaseCaption(const std::optional<std::string>& path) { view_.ShowCaption(path); }
 
     SchemaTree& Tree() { return tree_; }
     win::Edit& SqlBox() { return sqlBox_; }
     ResultViews& Results() { return results_; }
     HWND TreeFrame() const { return treeFrame_.Hwnd(); }
     HWND SqlFrame() const { return sqlFrame_.Hwnd(); }
-    model::Session& GetSession() { return session_; }
-    // The rows the data list shows when no statement is running.
-    const model::ResultStore& ShownRows() const { return shown_; }
+    model::Workspace& GetWorkspace() { return workspace_; }
     // A statement is running; input other than Esc is dropped meanwhile.
-    bool Running() const { return running_; }
+    bool Running() const { return workspace_.Running(); }
 
     // Raised after the window's own handling of each event.
     std::function<void(MainEvent)> onEvent;
@@ -120,138 +106,59 @@ private:
 
     bool OnCreate();
     void OnCreationFinished();
-    void OnSize(UINT type, int width, int height);
+    void OnSize();
     void OnCommand(int id, HWND control);
-    void OnNavigationKey(NavigationKey key);
     LRESULT OnNotify(const NMHDR& nm);
-    void OnTimer(UINT_PTR id);
     void OnDropFiles(HDROP drop);
     void OnDpiChanged(int dpi, const RECT& suggested);
     void OnClose();
     void OnDestroy();
-    bool OnSetCursor();
-    std::optional<LRESULT> OnCtlColor(HDC dc, HWND control);
-    void OnActivate(bool active);
-    void OnSetFocus();
 
-    void BuildFonts();
-    void LayoutUnits(int clientW, int clientH);
-    void OpenSettings();
-    // Shows, once, what OpenSettings found that needs a message box.
-    void ShowSettingsNotice();
-    // The database to remember as the last one ("" for none), saved as soon as Dorvel.db lets.
-    void RememberDatabase(const std::string& fullPath);
-    // Saves what Dorvel.db does not hold yet: the last database, the SQL box's text. Never waits
-    // on a tick (a locked Dorvel.db is tried again at the next one); the save at close waits
-    // briefly, once, and a failure then is told in a message box.
-    enum class SaveMoment { kTick, kClose, kSessionEnd };
-    void SaveSettings(SaveMoment moment);
-    void SaveSqlIfChanged() { SaveSettings(SaveMoment::kTick); }
-    // A line in the result box: what the user must know but need not answer.
-    void Note(const std::string& line);
+    // Places the units in the client area as it is now.
+    void LayoutUnits();
+    // Saves what Dorvel.db does not hold yet; a failure at close is told in a message box.
+    void Save(model::SaveMoment moment);
     void Raise(MainEvent event);
 
-    // MainCommands.cpp: the commands and the session behind them.
+    // MainCommands.cpp: the commands, the dialogs and the questions behind them.
     void RunCommand(Command command);
     void OnStartUp();
     void OnConnect();
-    void OnDisconnect();
-    void OnRefresh();
-    void OnExecute();
-    void OnRollback();
-    void OnCommit();
-    void OnToggleTransaction();
-    void OnEmptyTable();
-    void OnDrop(model::ObjectKind kind);
     void OnCreateObject(model::ObjectKind kind);
+    // Acts on the tree's current object when it is of the kind.
+    void OnCurrent(model::ObjectKind kind,
+                   void (model::Workspace::*act)(const model::SchemaObject&));
     // Opens the popup that fits the current item at the given point, else at the pointer.
-    void OnTreeRightButton(std::optional<POINT> at = std::nullopt);
+    void OnTreeRightButton(std::optional<POINT> at);
     void ShowCurrentRows();
-
-    // Opening: the one path for the dialog, the start-up reopen, the command line and a drop.
-    base::Result<std::string> ConnectTo(const std::string& typed);
-    base::Result<void> OpenDatabase(const std::string& fullPath, bool create);
     // A file given outside the dialog; a failure is told in a message box.
     void OpenFile(const std::string& path);
-    void ShowOpenState();
-    void ShowClosedState();
     // Asks what becomes of uncommitted changes before they would be lost; false: keep working.
     bool SettlePendingWrites();
-    bool OnQueryEndSession();  // false keeps the session from ending
-
-    // Running statements with the window kept alive and Esc heard. showLines: the report's lines
-    // go to the log while the run goes on (the rest are ApplyReport's).
-    model::RunReport RunWithProgress(std::string_view sql, bool showLines = true);
-    bool OnRunProgress();
-    // Esc would stop a write and with it roll back the transaction's earlier changes.
-    bool ConfirmStop();
-    // Lines in the log in one update, before the running note while it shows.
-    void NoteLines(std::span<const std::string> lines);
-    void DropProgressNote();
-    // Runs a statement of the tree's menus as F8 runs the SQL box; false when the window is gone.
-    bool RunFromMenu(const std::string& sql);
-    void PumpWhileRunning();
-    void ShowPendingRows();
-    void ApplyReport(const model::RunReport& report);
-    void ShowRowsOf(const model::SchemaObject& object);
-    void HonourCloseRequest();
-
-    void ListTree();
-    // After a run, which may have changed the schema.
-    void ListTreeAfter(const model::RunReport& report);
-    bool Listed(const model::SchemaObject& object) const;
-    void ClearRows();
-    void UpdateCommands();
-    std::string SqlToRun() const;
-    base::Result<std::vector<std::string>> ListTables();
+    // Creates the dialog on the window and runs it modally.
+    template <class Dialog, class... Args>
+    void OpenDialog(Args&&... args);
 
     ErrorSink& errors_;
-    ProgramPaths paths_;
-    data::SqliteLibrary db_;     // the connection object for the user's database
-    model::Session session_{db_};
-    data::ConfigStore config_;   // Dorvel.db
-    bool settingsOpen_ = false;  // false: nothing is remembered in this run
-    bool saveFailureNoted_ = false;
-    bool closeSaveTried_ = false;
+    WorkspaceView view_{*this, workspace_, tree_, sqlBox_, results_, pump_};
+    model::Workspace workspace_;
     std::string settingsNotice_;  // for a message box once the window is up
-    std::string savedSql_;       // the SQL text as Dorvel.db holds it
-    std::optional<std::string> lastDbToSave_;  // not in Dorvel.db yet
-    std::string lastDb_;         // the database Dorvel.db remembered at start
     std::string startupFile_;
     bool quitOnDestroy_ = false;
-    bool started_ = false;       // the start-up events have been raised
+    bool started_ = false;  // the start-up events have been raised
     int dpi_ = base::kDesignDpi;
-    HWND focusBeforeDeactivation_ = nullptr;
+    PartFocus focus_;
 
-    win::UniqueFont font_;     // frames
-    win::UniqueFont sqlFont_;  // SQL框: 19 px bold
+    win::UniqueFont font_;  // frames
     win::ControlColours colours_;
     Menus menus_;
     SchemaTree tree_;
-    win::Edit sqlBox_;
+    SqlEditor sqlBox_;
     ResultViews results_;
     win::GroupFrame treeFrame_;
     win::GroupFrame sqlFrame_;
     win::Timer saveTimer_;
-
-    // The data list shows shown_, except while a query fills pending_; a run that succeeds
-    // swaps the two, so a failed query leaves the list as it was.
-    model::ResultStore shown_;
-    model::ResultStore pending_;
-    bool showingPending_ = false;
-    std::vector<std::string> pendingColumns_;  // the captions on show while pending_ fills
-    std::size_t pendingRows_ = 0;
-    // The table or view whose rows are on show, re-read by 刷新表内容; none after a typed query.
-    std::optional<model::SchemaObject> rowsSource_;
-    std::vector<model::SchemaObject> listed_;  // the tree's last listing
-    std::string dialogOutcome_;         // the outcome line of a dialog's statement
-
-    bool running_ = false;
-    bool cancelRequested_ = false;  // Esc while running
-    bool closeRequested_ = false;   // stop-and-close chosen while running, honoured afterwards
-    bool closeQuestionOpen_ = false;
-    bool progressNoted_ = false;    // the running note is the log's last line
-    std::optional<int> quitCode_;   // WM_QUIT taken off the queue while running
+    RunPump pump_{errors_, workspace_, results_};
 };
 
 }  // namespace app

@@ -127,37 +127,32 @@ HMENU Menus::Popup(model::PopupKind kind) const {
     return popups_[static_cast<size_t>(kind)].Get();
 }
 
-HMENU Menus::MenuOf(Command command) const {
-    if (bar_ && GetMenuState(bar_.Get(), command, MF_BYCOMMAND) != static_cast<UINT>(-1)) {
-        return bar_.Get();
+void Menus::TrackPopup(model::PopupKind kind, HWND owner, std::optional<POINT> at) const {
+    if (!at) {
+        POINT pointer{};
+        GetCursorPos(&pointer);
+        at = pointer;
+    }
+    TrackPopupMenuEx(Popup(kind), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at->x, at->y,
+                     owner, nullptr);
+}
+
+void Menus::Refresh() const {
+    if (!stateOf) return;
+    const auto refresh = [this](HMENU menu) {
+        for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+            const UINT id = GetMenuItemID(menu, i);
+            if (id == static_cast<UINT>(-1) || !IsCommand(static_cast<int>(id))) continue;
+            const model::CommandState state = stateOf(static_cast<Command>(id));
+            EnableMenuItem(menu, i, MF_BYPOSITION | (state.enabled ? MF_ENABLED : MF_GRAYED));
+            CheckMenuItem(menu, i, MF_BYPOSITION | (state.checked ? MF_CHECKED : MF_UNCHECKED));
+        }
+    };
+    for (int i = 0, n = GetMenuItemCount(bar_.Get()); i < n; ++i) {
+        if (const HMENU menu = GetSubMenu(bar_.Get(), i)) refresh(menu);
     }
     for (const win::UniqueMenu& popup : popups_) {
-        if (popup && GetMenuState(popup.Get(), command, MF_BYCOMMAND) != static_cast<UINT>(-1)) {
-            return popup.Get();
-        }
-    }
-    return nullptr;
-}
-
-bool Menus::Enabled(Command command) const {
-    const HMENU menu = MenuOf(command);
-    return menu && (GetMenuState(menu, command, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0;
-}
-
-void Menus::SetEnabled(Command command, bool enabled) {
-    if (const HMENU menu = MenuOf(command)) {
-        EnableMenuItem(menu, command, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
-    }
-}
-
-bool Menus::Checked(Command command) const {
-    const HMENU menu = MenuOf(command);
-    return menu && (GetMenuState(menu, command, MF_BYCOMMAND) & MF_CHECKED) != 0;
-}
-
-void Menus::SetChecked(Command command, bool checked) {
-    if (const HMENU menu = MenuOf(command)) {
-        CheckMenuItem(menu, command, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+        if (popup) refresh(popup.Get());
     }
 }
 

@@ -5,8 +5,11 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
+#include <optional>
 
 #include "app/CommandIds.h"
+#include "model/Commands.h"
 #include "model/PopupKind.h"
 #include "win/Handles.h"
 
@@ -22,18 +25,19 @@ public:
     HMENU Bar() const { return bar_.Get(); }
     // The popup menu of a kind; nullptr for PopupKind::None.
     HMENU Popup(model::PopupKind kind) const;
+    // Opens the popup menu of a kind at a point in screen coordinates, else at the pointer. The
+    // chosen item arrives at the owner as an ordinary WM_COMMAND.
+    void TrackPopup(model::PopupKind kind, HWND owner, std::optional<POINT> at) const;
     HACCEL Accelerators() const { return accelerators_.Get(); }
 
-    // States of an item by its command (bar or popup).
-    bool Enabled(Command command) const;
-    void SetEnabled(Command command, bool enabled);
-    bool Checked(Command command) const;
-    void SetChecked(Command command, bool checked);
+    // Where the items' states come from: asked whenever they are needed, never stored.
+    std::function<model::CommandState(Command)> stateOf;
+    bool Enabled(Command command) const { return stateOf && stateOf(command).enabled; }
+    bool Checked(Command command) const { return stateOf && stateOf(command).checked; }
+    // Puts the states of stateOf on every item, for a menu about to open or a key pressed.
+    void Refresh() const;
 
 private:
-    // The menu that holds the command's item.
-    HMENU MenuOf(Command command) const;
-
     win::UniqueMenu bar_;
     std::array<win::UniqueMenu, 8> popups_;  // by model::PopupKind; None stays empty
     win::UniqueAccel accelerators_;

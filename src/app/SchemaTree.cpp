@@ -141,6 +141,12 @@ std::optional<SchemaTree::Node> SchemaTree::Current() const {
     return NodeOf(tree_.Selected());
 }
 
+std::optional<model::SchemaObject> SchemaTree::CurrentObject(model::ObjectKind kind) const {
+    const std::optional<Node> node = Current();
+    if (!node || node->isCategory || node->kind != kind) return std::nullopt;
+    return model::SchemaObject{node->name, kind};
+}
+
 HTREEITEM SchemaTree::FindObject(model::ObjectKind kind, const std::string& name) const {
     for (int c = 0; c < kCategoryCount; ++c) {
         if (kCategories[c].kind != kind) continue;

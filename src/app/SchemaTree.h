@@ -49,6 +49,8 @@ public:
     void Clear() { List({}); }
 
     std::optional<Node> Current() const;
+    // The current item when it is an object (not a category) of the kind.
+    std::optional<model::SchemaObject> CurrentObject(model::ObjectKind kind) const;
     // Where the current item's text stands, in screen coordinates: where a menu asked for from
     // the keyboard opens.
     std::optional<POINT> CurrentItemAnchor() const;

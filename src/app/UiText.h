@@ -53,15 +53,6 @@ inline constexpr const char* kKeyF8 = "F8";
 inline constexpr const char* kKeyF9 = "F9";
 inline constexpr const char* kKeyF10 = "F10";
 
-// Start-up notes in the result box. The configuration store's reason follows the first.
-inline constexpr const char* kConfigUnavailable =
-    "无法打开配置数据库 Dorvel.db，本次运行不会记住设置：";
-inline constexpr const char* kConfigSaveFailed = "无法保存设置到 Dorvel.db：";
-// In a message box at start-up: Dorvel.db holds a table config that is not Dorvel's. Its
-// reason follows (the columns found).
-inline constexpr const char* kConfigForeignTable =
-    "Dorvel.db 中的 config 不是 Dorvel 的设置表（应有字段 lastDB、lastSQL、lastXm），"
-    "本次运行不会记住设置，也不会改动它：";
 // Shown in a message box when the main window cannot be created at all.
 inline constexpr const char* kStartFailedTitle = "Dorvel";
 inline constexpr const char* kStartFailed = "无法创建主窗口，程序将退出。";
@@ -76,10 +67,6 @@ inline constexpr const char* kPendingWritesQuestion =
 inline constexpr const char* kCloseWhileRunningTitle = "Dorvel";
 inline constexpr const char* kCloseWhileRunningQuestion =
     "语句正在执行。\n是：停止执行并关闭窗口\n否：继续执行";
-// Result box lines of the session. The database's path follows the first two, then the reason.
-inline constexpr const char* kLastDbMissing = "上次使用的数据库已不存在：";
-inline constexpr const char* kLastDbFailed = "无法重新打开上次使用的数据库：";
-inline constexpr const char* kListFailed = "无法读取数据库内容：";
 // Shown at the end of the log while a run takes long enough for the window to look at its
 // messages; gone once the run has ended.
 inline constexpr const char* kRunning = "正在执行…（按 Esc 取消）";

@@ -4,6 +4,10 @@ set(DORVEL_APP_SOURCES
     src/app/Menus.cpp
     src/app/MainWindow.cpp
     src/app/MainCommands.cpp
+    src/app/RunPump.cpp
+    src/app/WorkspaceView.cpp
+    src/app/PartFocus.cpp
+    src/app/SqlEditor.cpp
     src/app/WindowShadow.cpp
     src/app/SchemaTree.cpp
     src/app/ResultViews.cpp

@@ -9,8 +9,4 @@ std::string BuildCreateIndex(const IndexSpec& request) {
            data::QuoteIdentifier(request.table) + "(" + data::QuoteIdentifier(request.column) + ")";
 }
 
-std::string BuildColumnProbe(const std::string& table) {
-    return "select * from " + data::QuoteIdentifier(table) + " where 1 = 2";
-}
-
 }  // namespace model

@@ -15,7 +15,4 @@ struct IndexSpec {
 // CREATE INDEX "ix" ON "t"("c"), every name quoted.
 std::string BuildCreateIndex(const IndexSpec& request);
 
-// select * from "t" where 1 = 2: reads a table's column names without reading a row.
-std::string BuildColumnProbe(const std::string& table);
-
 }  // namespace model

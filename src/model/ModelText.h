@@ -1,7 +1,7 @@
 #pragma once
 // Chinese texts that the model words itself: lines of a run beside SQLite's outcome lines, the
-// failures of export and import, and the SQLite library's load failure. The line number or
-// character follows where the text ends with a space.
+// workspace's notes, the failures of export and import, and the SQLite library's load failure.
+// The line number or character follows where the text ends with a space.
 namespace text {
 
 inline constexpr const char* kWriteFailed = "写入文件失败：";
@@ -30,5 +30,19 @@ inline constexpr const char* kQueryStoppedAfter = " 行";
 // rows read (and freed again) goes between the two.
 inline constexpr const char* kOutOfMemoryBefore = "out of memory：查询结果太大，已读取的 ";
 inline constexpr const char* kOutOfMemoryAfter = " 行已释放";
+
+// Start-up notes in the result box. The configuration store's reason follows the first.
+inline constexpr const char* kConfigUnavailable =
+    "无法打开配置数据库 Dorvel.db，本次运行不会记住设置：";
+inline constexpr const char* kConfigSaveFailed = "无法保存设置到 Dorvel.db：";
+// In a message box at start-up: Dorvel.db holds a table config that is not Dorvel's. Its
+// reason follows (the columns found).
+inline constexpr const char* kConfigForeignTable =
+    "Dorvel.db 中的 config 不是 Dorvel 的设置表（应有字段 lastDB、lastSQL、lastXm），"
+    "本次运行不会记住设置，也不会改动它：";
+// Result box lines of the workspace. The database's path follows the first two, then the reason.
+inline constexpr const char* kLastDbMissing = "上次使用的数据库已不存在：";
+inline constexpr const char* kLastDbFailed = "无法重新打开上次使用的数据库：";
+inline constexpr const char* kListFailed = "无法读取数据库内容：";
 
 }  // namespace text

@@ -1,8 +1,10 @@
 #pragma once
 // Which popup menu fits a node of the schema tree; the main window maps each kind to its menu.
-#include "model/Session.h"
+#include "data/Schema.h"
 
 namespace model {
+
+using data::ObjectKind;
 
 enum class PopupKind { None, Table, CreateTable, View, Index, CreateIndex, Trigger, CreateTrigger };
 

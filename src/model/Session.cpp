@@ -5,11 +5,14 @@
 #include <utility>
 
 #include "base/Text.h"
+#include "model/LoadFailureText.h"
 #include "data/Platform.h"
 #include "data/SqlText.h"
 #include "data/SqliteLibrary.h"
+#include "model/CreateIndexSql.h"
 #include "model/DialogText.h"
 #include "model/ResultStore.h"
+#include "model/SqlRunner.h"
 
 namespace model {
 namespace {
@@ -115,7 +118,11 @@ base::Result<void> Session::Open(const std::string& fullPath, bool create) {
 
 base::Result<void> Session::OpenOnly(const std::string& fullPath, bool create) {
     int rc = db_.Open(fullPath, create);
-    if (rc != SQLITE_OK) return std::unexpected(base::Error{rc, db_.ErrorMessage()});
+    if (rc != SQLITE_OK) {
+        // Without the library there is no SQLite text: the reason is worded here.
+        return std::unexpected(base::Error{
+            rc, db_.Loaded() ? db_.ErrorMessage() : DescribeLoadFailure(db_.WhyNotLoaded())});
+    }
     // sqlite3_open_v2 does not read the file; the first real read tells a database from any
     // other file (or a directory), and reading writes nothing.
     data::Statement probe;
@@ -179,6 +186,18 @@ base::Result<std::vector<std::string>> Session::ColumnsOf(const std::string& nam
     return ColumnNamesOf(db_, stmt);
 }
 
+base::Result<std::vector<std::string>> Session::ListTables() {
+    std::vector<std::string> names;
+    data::Statement stmt;
+    int rc = db_.Prepare(kTableListSql, stmt);
+    if (rc == SQLITE_OK) {
+        while ((rc = db_.Step(stmt)) == SQLITE_ROW)
+            names.push_back(db_.ColumnText(stmt, 0).value_or(""));
+    }
+    if (rc != SQLITE_DONE) return std::unexpected(base::Error{rc, db_.ErrorMessage()});
+    return names;
+}
+
 std::string Session::EmptySql(const std::string& table) {
     std::string sql = "delete from " + data::QuoteIdentifier(table);
     // SQLite makes sqlite_sequence only for a table with AUTOINCREMENT; without it there is no
@@ -199,13 +218,17 @@ std::optional<Outcome> Session::SetTransactionMode(bool on) {
 }
 
 Outcome Session::Commit() {
-    const int rc = db_.Commit();
-    return MakeOutcome(rc, rc == SQLITE_OK ? std::string() : db_.ErrorMessage(), 0);
+    return RunTransactionStatement("commit");
 }
 
 Outcome Session::Rollback() {
-    const int rc = db_.Rollback();
-    return MakeOutcome(rc, rc == SQLITE_OK ? std::string() : db_.ErrorMessage(), 0);
+    return RunTransactionStatement("rollback");
+}
+
+Outcome Session::RunTransactionStatement(const char* sql) {
+    ResultStore none;
+    const RunReport report = RunSql(*this, sql, none, {});
+    return MakeOutcome(report.lastCode, report.lastMessage, 0);
 }
 
 bool Session::InTransaction() const {

@@ -1,8 +1,8 @@
 #pragma once
-// The connection-level commands of the main window: opening and closing a database, the catalog
-// listing of the schema tree, the statements that drop and empty objects, and the transaction
-// mode with its commit and rollback. Every statement run through RunSql on a Session follows the
-// transaction mode.
+// The connection under the workspace: opening and closing a database, the catalog listing of
+// the schema tree, the statements that drop and empty objects, and the transaction mode with its
+// commit and rollback. Every statement run through RunSql on a Session follows the transaction
+// mode. The raw connection never leaves it.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Error.h"
+#include "data/Schema.h"
 
 namespace data {
 class SqliteLibrary;
@@ -17,6 +18,10 @@ class Statement;
 }  // namespace data
 
 namespace model {
+
+class ResultStore;
+struct RunOptions;
+struct RunReport;
 
 // Error code of ResolveDatabasePath for a name that is empty or only blanks.
 inline constexpr int kEmptyDatabaseName = -1;
@@ -47,23 +52,17 @@ struct Outcome {
 // Builds an outcome, filling in SQLite's wording for code 0 and for a code without a message.
 Outcome MakeOutcome(int code, std::string message, std::int64_t rows);
 
-enum class ObjectKind { kTable, kView, kIndex, kTrigger };
+using data::ObjectKind;
+using data::SchemaObject;
 
 // "drop table " etc. with the quoted name.
 std::string DropSql(ObjectKind kind, std::string_view name);
-
-struct SchemaObject {
-    std::string name;
-    ObjectKind kind = ObjectKind::kTable;
-};
 
 class Session {
 public:
     explicit Session(data::SqliteLibrary& db) : db_(db) {}
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
-
-    data::SqliteLibrary& Library() { return db_; }
 
     // Opens fullPath (create=false refuses a missing file: the start-up reopen must not bring a
     // deleted database back empty) and reads the catalog once, since SQLite opens any file
@@ -81,6 +80,9 @@ public:
     base::Result<std::vector<SchemaObject>> ListObjects();
     // The column names of a table or view, read through ColumnsProbeSql.
     base::Result<std::vector<std::string>> ColumnsOf(const std::string& name);
+    // The tables, SQLite's own included, in the catalog's order (kTableListSql). A failure
+    // part-way is a failure: a shortened list would pass for the whole.
+    base::Result<std::vector<std::string>> ListTables();
 
     // "delete from " the table, then its AUTOINCREMENT counter back to 0 when the database has
     // sqlite_sequence: the text that 清空表 runs.
@@ -92,7 +94,8 @@ public:
     // Turning it off commits an open transaction: the commit's outcome, or nullopt when there
     // was none. A failed commit leaves the mode on and the transaction open.
     std::optional<Outcome> SetTransactionMode(bool on);
-    // Act on the open transaction whoever began it, a typed BEGIN included.
+    // Act on the open transaction whoever began it, a typed BEGIN included; run as statements
+    // through RunSql.
     Outcome Commit();
     Outcome Rollback();
     // SQLite's own state of the connection.
@@ -113,6 +116,10 @@ public:
     std::int64_t RowsChangedBy(const data::Statement& stmt) const;
 
 private:
+    // The one statement path; the only user of the connection besides the catalog reads.
+    friend RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
+                            const RunOptions& options);
+    Outcome RunTransactionStatement(const char* sql);
     base::Result<void> OpenOnly(const std::string& fullPath, bool create);
 
     data::SqliteLibrary& db_;

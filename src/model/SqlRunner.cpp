@@ -160,7 +160,7 @@ void AddFailure(RunReport& report, int code, std::string message) {
 
 RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
                  const RunOptions& options) {
-    data::SqliteLibrary& db = session.Library();
+    data::SqliteLibrary& db = session.db_;
     RunReport report;
     Ticker ticker(db, options, report.lines);
     const HandlerScope handlers(db, options, ticker);

@@ -1,7 +1,8 @@
 #pragma once
-// The execute command (F8): runs the SQL box's text statement by statement on the session's
-// connection, collects the result lines and fills a result store with the last query's rows.
-// Everything runs on the UI thread; the callbacks keep the window alive meanwhile.
+// The one statement path: runs a text statement by statement on the session's connection,
+// collects the result lines and fills a result store with the last query's rows. The workspace
+// runs every statement through it: F8, a table's rows, the dialogs' statements, drop, empty,
+// commit and rollback. Everything runs on the UI thread; the callbacks keep the window alive.
 #include <chrono>
 #include <cstddef>
 #include <functional>

@@ -1,8 +1,10 @@
-# The application without windows: the session and the statement path, the result store, the
+# The application without windows: the workspace, its session and the statement path, the result store, the
 # statement builders of the dialogs, cell and copy texts, layouts, export and import formats.
 # Portable, tested natively; only the code-page pair is picked by the toolchain.
 set(DORVEL_MODEL_SOURCES
     src/model/Session.cpp
+    src/model/Remembered.cpp
+    src/model/Workspace.cpp
     src/model/SqlRunner.cpp
     src/model/LoadFailureText.cpp
     src/model/ResultStore.cpp

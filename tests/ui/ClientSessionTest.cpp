@@ -229,8 +229,8 @@ TEST_F(ClientSessionTest, ConnectsThroughTheDialogCreatingOpeningAndRefusing) {
     EXPECT_NE(errors_.shown[0].text.find("file is not a database"), std::string::npos);
     EXPECT_EQ(w.Text(), "Dorvel3.15.2 - " + created);
     EXPECT_EQ(LastDb(), created);
-    EXPECT_TRUE(w.GetSession().IsOpen());
-    EXPECT_EQ(w.GetSession().Path(), created);
+    EXPECT_TRUE(w.GetWorkspace().IsOpen());
+    EXPECT_EQ(w.GetWorkspace().Path(), created);
 
     // An existing database opens and is listed.
     const std::string shop = MakeDatabase("shop.db", kShopSql);
@@ -436,7 +436,7 @@ TEST_F(ClientSessionTest, UncommittedChangesAreAskedAboutBeforeTheyWouldBeLost) 
     errors_.answers = {IDCANCEL};
     PressKey(w.SqlBox().Hwnd(), 'N', MOD_CONTROL);
     EXPECT_EQ(errors_.asked.size(), 2u);
-    EXPECT_EQ(w.GetSession().Path(), shop);
+    EXPECT_EQ(w.GetWorkspace().Path(), shop);
 
     // No rolls back and goes on: the disconnect happens.
     errors_.answers = {IDNO};
@@ -498,7 +498,7 @@ TEST_F(ClientSessionTest, SwitchingDatabasesDoesWhatEachAnswerSaysWhicheverWayIt
         MakeDatabase("shop.db", "delete from items where id > 3");
         Connect("shop.db");
         Execute("insert into items(name) values ('pending')");
-        ASSERT_TRUE(w.GetSession().HasPendingWrites());
+        ASSERT_TRUE(w.GetWorkspace().HasPendingWrites());
         errors_.asked.clear();
         errors_.answers = {c.answer};
         errors_.shown.clear();
@@ -524,7 +524,7 @@ TEST_F(ClientSessionTest, SwitchingDatabasesDoesWhatEachAnswerSaysWhicheverWayIt
             DropFile(other);
         }
         EXPECT_EQ(errors_.asked.size(), 1u);
-        EXPECT_EQ(w.GetSession().Path(), c.switched ? other : shop);
+        EXPECT_EQ(w.GetWorkspace().Path(), c.switched ? other : shop);
         EXPECT_EQ(w.Text(), "Dorvel3.15.2 - " + (c.switched ? other : shop));
         if (!c.switched) {
             errors_.answers = {IDNO};

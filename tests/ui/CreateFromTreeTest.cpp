@@ -126,7 +126,7 @@ protected:
         EXPECT_TRUE(window_->Create(SW_SHOWNORMAL));
         UseMainWindow(window_->Hwnd(), window_->Accelerators());
         Pump();  // the start-up open is posted
-        EXPECT_EQ(window_->GetSession().Path(), database);
+        EXPECT_EQ(window_->GetWorkspace().Path(), database);
         NewLines();
         return *window_;
     }
@@ -143,7 +143,18 @@ protected:
 
     // What the main window's own connection sees, open transaction included.
     std::vector<std::string> Seen(const std::string& sql) {
-        return Column(window_->GetSession().Library(), sql);
+        model::ResultStore rows;
+        const model::RunReport report = window_->GetWorkspace().Run(sql, rows);
+        if (report.Failed()) return {"<" + report.lastMessage + ">"};
+        std::vector<std::string> values;
+        for (std::size_t i = 0; i < rows.RowCount(); ++i) values.push_back(rows.CellText(i, 0));
+        return values;
+    }
+    // A statement on the same connection: SQLite's message when it fails, "" when it succeeds.
+    std::string Exec(const std::string& sql) {
+        model::ResultStore rows;
+        const model::RunReport report = window_->GetWorkspace().Run(sql, rows);
+        return report.Failed() ? report.lastMessage : "";
     }
 
     void Send(Command command) {
@@ -316,12 +327,10 @@ TEST_F(CreateFromTreeTest, CreateTableBuildsTheDesignedFieldsAndSelectsTheNewTab
     EXPECT_EQ(Column(path, "select name from sqlite_master where name = 'sqlite_sequence'"),
               std::vector<std::string>{"sqlite_sequence"});
     // The columns behave as designed: the id counts itself, the default fills in.
-    std::string error;
-    data::SqliteLibrary& db = window_->GetSession().Library();
-    ASSERT_EQ(db.Exec("insert into people(name) values ('ann')", &error), SQLITE_OK) << error;
+    ASSERT_EQ(Exec("insert into people(name) values ('ann')"), "");
     EXPECT_EQ(Seen("select id || ',' || name || ',' || note from people"),
               std::vector<std::string>{"1,ann,abc"});
-    EXPECT_NE(db.Exec("insert into people(note) values ('x')"), SQLITE_OK);  // name NOT NULL
+    EXPECT_NE(Exec("insert into people(note) values ('x')"), "");  // name NOT NULL
 }
 
 TEST_F(CreateFromTreeTest, CreateIndexMakesIxOnTheChosenColumnAndRefusesANameInUse) {
@@ -389,13 +398,11 @@ TEST_F(CreateFromTreeTest, CreateTriggerOnUpdateOfAColumnFiresForThatColumnOnly)
     ExpectCreatedAndCurrent(model::ObjectKind::kTrigger, "on_c");
     EXPECT_EQ(Listed(3), std::vector<std::string>{"on_c"});
 
-    data::SqliteLibrary& db = window_->GetSession().Library();
-    std::string error;
-    ASSERT_EQ(db.Exec("update t set a = a + 1", &error), SQLITE_OK) << error;
+    ASSERT_EQ(Exec("update t set a = a + 1"), "");
     EXPECT_TRUE(Seen("select x from log").empty());
-    ASSERT_EQ(db.Exec("update t set c = 7", &error), SQLITE_OK) << error;
+    ASSERT_EQ(Exec("update t set c = 7"), "");
     EXPECT_EQ(Seen("select x from log"), std::vector<std::string>{"7"});
-    ASSERT_EQ(db.Exec("insert into t values (3, 4)", &error), SQLITE_OK) << error;
+    ASSERT_EQ(Exec("insert into t values (3, 4)"), "");
     EXPECT_EQ(Seen("select x from log"), std::vector<std::string>{"7"});
 }
 

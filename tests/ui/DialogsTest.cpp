@@ -20,6 +20,7 @@
 #include "dialogs/CreateTriggerDialog.h"
 #include "dialogs/EditFilters.h"
 #include "model/CreateIndexSql.h"
+#include "model/Session.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ public:
         return [this](const std::string& table) -> base::Result<std::vector<std::string>> {
             std::vector<std::string> names;
             data::Statement stmt;
-            if (const int rc = lib_.Prepare(model::BuildColumnProbe(table), stmt); rc != 0) {
+            if (const int rc = lib_.Prepare(model::ColumnsProbeSql(table), stmt); rc != 0) {
                 return std::unexpected(base::Error{rc, lib_.ErrorMessage()});
             }
             for (int c = 0; c < lib_.ColumnCount(stmt); ++c)

@@ -347,6 +347,35 @@ TEST_F(MainWindowTest, MenuBarHoldsOnlyFileAndEditWithTheirItemsAndStartStates) 
     EXPECT_EQ(w.GetMenus().Popup(model::PopupKind::None), nullptr);
 }
 
+// The items show the workspace's state of the moment each menu opens, whatever changed it.
+TEST_F(MainWindowTest, AMenuShowsTheWorkspacesStatesWhenItOpens) {
+    MainWindow& w = Open();
+    const HMENU bar = GetMenu(w.Hwnd());
+    const HMENU file = GetSubMenu(bar, 0), edit = GetSubMenu(bar, 1);
+    const auto grayed = [](HMENU menu, UINT command) {
+        return (GetMenuState(menu, command, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    };
+    model::Workspace& workspace = w.GetWorkspace();
+    model::ResultStore rows;
+    ASSERT_TRUE(workspace.Open(dir_.File("menus.db"), true));
+    ASSERT_FALSE(workspace.Run("begin", rows).Failed());
+    SendMessageW(w.Hwnd(), WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+    SendMessageW(w.Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+    SendMessageW(w.Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), 1);
+    for (UINT c : {app::kCmdDisconnect, app::kCmdRefresh}) EXPECT_FALSE(grayed(file, c)) << c;
+    for (UINT c : {app::kCmdExecute, app::kCmdRollback, app::kCmdCommit, app::kCmdTransaction})
+        EXPECT_FALSE(grayed(edit, c)) << c;
+
+    // A typed COMMIT ends the transaction: the next opening grays its items again.
+    ASSERT_FALSE(workspace.Run("commit", rows).Failed());
+    workspace.SetTransactionMode(false);
+    SendMessageW(w.Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), 1);
+    EXPECT_TRUE(grayed(edit, app::kCmdRollback));
+    EXPECT_TRUE(grayed(edit, app::kCmdCommit));
+    EXPECT_FALSE(grayed(edit, app::kCmdExecute));
+    EXPECT_EQ(GetMenuState(edit, app::kCmdTransaction, MF_BYCOMMAND) & MF_CHECKED, 0u);
+}
+
 TEST_F(MainWindowTest, ShortcutsOfDisabledItemsDoNothingAndCtrlNConnects) {
     MainWindow& w = Open();
     const HWND sql = w.SqlBox().Hwnd();
@@ -371,10 +400,15 @@ TEST_F(MainWindowTest, ShortcutsActWhileTypingInTheSqlBoxOnceEnabled) {
     MainWindow& w = Open();
     const HWND sql = w.SqlBox().Hwnd();
     SetFocus(sql);
-    for (Command c : {app::kCmdRefresh, app::kCmdExecute, app::kCmdRollback, app::kCmdCommit}) {
-        w.GetMenus().SetEnabled(c, true);
-    }
-    for (UINT key : {VK_F5, VK_F8, VK_F9, VK_F10}) PressKey(sql, key);
+    // Enabled as the workspace says: a database open and a transaction begun, begun again for
+    // F10 once F9 has rolled the first one back.
+    model::Workspace& workspace = w.GetWorkspace();
+    model::ResultStore rows;
+    ASSERT_TRUE(workspace.Open(dir_.File("keys.db"), true));
+    ASSERT_FALSE(workspace.Run("begin", rows).Failed());
+    for (UINT key : {VK_F5, VK_F8, VK_F9}) PressKey(sql, key);
+    ASSERT_FALSE(workspace.Run("begin", rows).Failed());
+    PressKey(sql, VK_F10);
     EXPECT_EQ(commands_, (std::vector<Command>{app::kCmdRefresh, app::kCmdExecute,
                                                app::kCmdRollback, app::kCmdCommit}));
 }
@@ -546,13 +580,13 @@ TEST_F(MainWindowTest, DorvelDbOpenedAsTheDatabaseNeverStallsTheSaveAndLosesNoTe
     UseMainWindow(window_->Hwnd(), window_->Accelerators());
     Pump();
     MainWindow& w = *window_;
-    ASSERT_EQ(w.GetSession().Path(), data::FullPath(dir_.ConfigPath()));
+    ASSERT_EQ(w.GetWorkspace().Path(), data::FullPath(dir_.ConfigPath()));
     std::size_t seen = w.Results().LogText().size();
 
     w.SqlBox().SetText("delete from config");
     SendMessageW(w.Hwnd(), WM_COMMAND, MAKEWPARAM(app::kCmdExecute, 0), 0);
     Pump();
-    ASSERT_TRUE(w.GetSession().HasPendingWrites());
+    ASSERT_TRUE(w.GetWorkspace().HasPendingWrites());
     LinesAddedSince(w.Results().LogText(), seen);
 
     // Locked by the window's own session: the tick gives up at once and says nothing.

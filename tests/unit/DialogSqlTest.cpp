@@ -11,6 +11,7 @@
 #include "model/CreateIndexSql.h"
 #include "model/CreateTableSql.h"
 #include "model/CreateTriggerSql.h"
+#include "model/Session.h"
 #include "model/TextFilters.h"
 
 namespace {
@@ -286,7 +287,7 @@ TEST(CreateIndexSql, QuotesEveryIdentifier) {
         SCOPED_TRACE(c.want);
         EXPECT_EQ(model::BuildCreateIndex(c.request), c.want);
     }
-    EXPECT_EQ(model::BuildColumnProbe("a\"b"), R"(select * from "a""b" where 1 = 2)");
+    EXPECT_EQ(model::ColumnsProbeSql("a\"b"), R"(select * from "a""b" where 1 = 2)");
 }
 
 TEST_F(DialogSql, IndexStandsInTheCatalogAndADuplicateNameChangesNothing) {

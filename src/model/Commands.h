@@ -1,0 +1,38 @@
+#pragma once
+// The commands of the main window, shared by its menus, popup menus and accelerators, and the
+// state the workspace gives each of them. The numbers are the windows' command ids: they start
+// above the dialog-manager ids (IDOK, IDCANCEL, ...) and below the control ids.
+#include <cstdint>
+
+namespace model {
+
+enum Command : std::uint16_t {
+    kCmdConnect = 100,  // 连接数据库
+    kCmdDisconnect,     // 断开连接
+    kCmdRefresh,        // 刷新表内容
+    kCmdExit,           // 退出
+    kCmdExecute,        // 执行
+    kCmdRollback,       // 回滚
+    kCmdCommit,         // 提交
+    kCmdTransaction,    // 开启事务
+    kCmdEmptyTable,     // 清空表
+    kCmdDropTable,      // 删除表
+    kCmdCreateTable,    // 创建表
+    kCmdDropView,       // 删除视图
+    kCmdDropIndex,      // 删除索引
+    kCmdCreateIndex,    // 创建索引
+    kCmdDropTrigger,    // 删除触发器
+    kCmdCreateTrigger,  // 创建触发器
+    kCmdLast = kCmdCreateTrigger,
+};
+
+constexpr bool IsCommand(int id) {
+    return id >= kCmdConnect && id <= kCmdLast;
+}
+
+struct CommandState {
+    bool enabled = false;
+    bool checked = false;
+};
+
+}  // namespace model

@@ -1,0 +1,172 @@
+#pragma once
+// The application without its windows: the open database and its path, the transaction mode,
+// the catalog listing, the rows on show and where they came from, the rows being read, the
+// running statement with its cancel, and what Dorvel.db remembers. Its commands are plain
+// functions; the windows hear of what changed through a WorkspaceListener and keep themselves
+// alive during a run through WindowHooks. Everything runs on the caller's thread.
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Error.h"
+#include "data/Schema.h"
+#include "data/SqliteLibrary.h"
+#include "model/Commands.h"
+#include "model/Remembered.h"
+#include "model/ResultStore.h"
+#include "model/Session.h"
+#include "model/SqlRunner.h"
+
+namespace model {
+
+class WorkspaceListener {
+public:
+    virtual ~WorkspaceListener() = default;
+    // A database was opened or closed: Path() tells which.
+    virtual void DatabaseChanged() = 0;
+    virtual void CatalogListed(const std::vector<SchemaObject>& objects) = 0;
+    // The rows on show are another store now (nullptr: none); valid until the next call.
+    virtual void RowsReplaced(const ResultStore* rows) = 0;
+    // The store on show has more rows.
+    virtual void RowsGrew() = 0;
+    // Lines for the log: outcomes of statements and the workspace's notes.
+    virtual void LinesAdded(std::span<const std::string> lines) = 0;
+    virtual void PageChosen(ResultPage page) = 0;
+    // A run has ended; the listener hears its lines and rows afterwards.
+    virtual void RunEnded() = 0;
+};
+
+// What the workspace asks of the window: during a run, keep it alive at each tick (it may call
+// Cancel) and say whether to stop a write whose stop would roll back the transaction's earlier
+// changes; when saving, the SQL box's text (nullopt once the box is gone).
+struct WindowHooks {
+    std::function<void()> progress;
+    std::function<bool()> confirmStop;
+    std::function<std::optional<std::string>()> sqlText;
+};
+
+// Where the SQLite library is loaded from, and where Dorvel.db and databases typed as bare file
+// names live: the program's directory for both; tests keep their own, so as to share nothing.
+struct ProgramPaths {
+    std::string libraryDirectory;
+    std::string settingsDirectory;
+    static ProgramPaths OfProgram();
+};
+
+// The user's answer when uncommitted changes would be lost.
+enum class PendingAnswer { kCommit, kRollback, kKeepWorking };
+
+class Workspace {
+public:
+    Workspace(ProgramPaths paths, WorkspaceListener& listener);
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    void SetHooks(WindowHooks hooks) { hooks_ = std::move(hooks); }
+
+    // Notes a missing SQLite library, then reads Dorvel.db in the settings directory. Gives what
+    // needs a message box (a table config of the user's own), "" otherwise; lesser failures
+    // are noted. Without Dorvel.db nothing is remembered in this run.
+    std::string OpenSettings();
+    const std::string& RememberedSql() const { return remembered_.LastSql(); }
+    // Opens the database of the last run, never creating it; a failure is noted.
+    void ReopenLast();
+    // Saves the remembered state. A tick notes its failure worth telling (see Remembered::Save);
+    // the save at close gives it, for a message box while the window still stands.
+    base::Result<void> Save(SaveMoment moment);
+
+    // Opens fullPath (create=false refuses a missing file), remembers it and lists its catalog.
+    // On failure the previous database stays open when it could be opened again.
+    base::Result<void> Open(const std::string& fullPath, bool create);
+    // A name typed in the connect dialog: a bare file name lives in the settings directory.
+    // Gives the database's full path.
+    base::Result<std::string> Connect(const std::string& typed);
+    // Closes the database, rolling back what is left, and remembers none.
+    void Close();
+    // Closes for a teardown: nothing is remembered or told.
+    void CloseQuietly() { session_.Close(); }
+    bool IsOpen() const { return session_.IsOpen(); }
+    const std::string& Path() const { return session_.Path(); }
+    bool InTransaction() const { return session_.InTransaction(); }
+    bool HasPendingWrites() const { return IsOpen() && session_.HasPendingWrites(); }
+    bool TransactionMode() const { return session_.TransactionMode(); }
+
+    // Settles uncommitted changes with the user's answer; true when the caller may go on (a
+    // failed commit keeps the changes and the user where they were).
+    bool Settle(PendingAnswer answer);
+
+    // The commands. Each runs its statements through the one statement path (RunSql): the
+    // running ones with the window kept alive by the hooks; they tell the listener their lines
+    // and rows.
+    void Execute(std::string_view sql);         // F8: the rows of its last query go on show
+    void ShowRows(const SchemaObject& object);  // every row of a table or view
+    void Refresh();                             // the catalog again, and the rows on show
+    void Drop(const SchemaObject& object);
+    void Empty(const SchemaObject& table);
+    // A dialog's statement: its failure is the dialog's to tell; on success ObjectCreated notes
+    // the outcome and lists the catalog.
+    base::Result<void> RunDialogStatement(const std::string& sql);
+    void ObjectCreated();
+    void Commit();
+    void Rollback();
+    void SetTransactionMode(bool on);
+    // Which commands can run now; checked for the transaction mode.
+    CommandState StateOf(Command command) const;
+
+    // The one statement path, quietly: the text statement by statement, its rows into `rows`,
+    // under the transaction mode. Neither the hooks nor the listener hear of it.
+    RunReport Run(std::string_view sql, ResultStore& rows);
+    bool Running() const { return running_; }
+    // Stops the running statement at its next tick (Esc, a close, the program's end).
+    void Cancel() { cancelRequested_ = true; }
+
+    // The tables and a table's columns, for the dialogs' lists.
+    base::Result<std::vector<std::string>> ListTables() { return session_.ListTables(); }
+    base::Result<std::vector<std::string>> ColumnsOf(const std::string& table) {
+        return session_.ColumnsOf(table);
+    }
+    const std::vector<SchemaObject>& Catalog() const { return listed_; }
+    // The rows on show: the last query's, or those being read while a query runs.
+    const ResultStore& RowsOnShow() const { return showingReading_ ? reading_ : shown_; }
+    // The table or view whose rows are on show; none after a typed query.
+    const std::optional<SchemaObject>& RowsSource() const { return rowsSource_; }
+
+private:
+    RunReport RunShown(std::string_view sql, bool showLines = true);
+    bool OnProgress();
+    void ShowReadingRows();
+    void ApplyReport(const RunReport& report);
+    void RunAndList(std::string_view sql);
+    void ListCatalog();
+    void ListCatalogAfter(const RunReport& report);
+    bool Listed(const SchemaObject& object) const;
+    void ClearRows();
+    void Note(const std::string& line);
+    void NoteOutcome(const Outcome& outcome) { Note(outcome.Line()); }
+
+    WorkspaceListener& listener_;
+    ProgramPaths paths_;
+    data::SqliteLibrary db_;  // the connection object for the user's database
+    Session session_{db_};
+    Remembered remembered_;
+    WindowHooks hooks_;
+
+    // The rows on show are shown_, except while a query reads into reading_; a run that
+    // succeeds swaps the two, so a failed query leaves the rows on show as they were.
+    ResultStore shown_;
+    ResultStore reading_;
+    bool showingReading_ = false;
+    std::vector<std::string> readingColumns_;  // the captions on show while reading_ fills
+    std::size_t readingRows_ = 0;
+    std::optional<SchemaObject> rowsSource_;
+    std::vector<SchemaObject> listed_;  // the last catalog listing
+    std::string dialogOutcome_;         // the outcome line of a dialog's statement
+
+    bool running_ = false;
+    bool cancelRequested_ = false;
+};
+
+}  // namespace model
