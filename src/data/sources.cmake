@@ -6,6 +6,8 @@ set(DORVEL_DATA_SOURCES
     src/data/SqliteLibrary.cpp
     src/data/DorvelDb.cpp
     src/data/ConfigStore.cpp
+    src/data/RecentStore.cpp
+    src/data/HistoryStore.cpp
 )
 if(WIN32)
     list(APPEND DORVEL_DATA_SOURCES src/data/DynamicLibrary_win.cpp src/data/Platform_win.cpp)
