@@ -23,6 +23,7 @@ set(DORVEL_MODEL_SOURCES
     src/model/CsvReader.cpp
     src/model/CsvImport.cpp
     src/model/SqlSplitter.cpp
+    src/model/StatementBounds.cpp
 )
 if(WIN32)
     list(APPEND DORVEL_MODEL_SOURCES src/model/CodePage_win.cpp)
