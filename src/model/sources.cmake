@@ -24,6 +24,7 @@ set(DORVEL_MODEL_SOURCES
     src/model/CsvImport.cpp
     src/model/SqlSplitter.cpp
     src/model/StatementBounds.cpp
+    src/model/QueryPlan.cpp
 )
 if(WIN32)
     list(APPEND DORVEL_MODEL_SOURCES src/model/CodePage_win.cpp)
