@@ -7,7 +7,43 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+struct Unit {
+    std::size_t bytes;  // of UTF-8
+    std::size_t units;  // of UTF-16
+};
+
+// The character at text[at], in both measures; a byte that starts none counts as one U+FFFD.
+Unit UnitAt(std::string_view text, std::size_t at) {
+    const Utf8Step step = Utf8At(text, at);
+    if (step.length == 0) return {1, 1};
+    return {step.length, step.codePoint >= 0x10000 ? 2u : 1u};
+}
+
+// Both measures of the longest start of the text whose characters all fit, as fits(reached,
+// next character) says.
+template <class Fits>
+Unit Walk(std::string_view text, Fits fits) {
+    Unit reached{0, 0};
+    while (reached.bytes < text.size()) {
+        const Unit next = UnitAt(text, reached.bytes);
+        if (!fits(reached, next)) break;
+        reached.bytes += next.bytes;
+        reached.units += next.units;
+    }
+    return reached;
+}
+
 }  // namespace
+
+std::size_t Utf8OffsetOfUtf16(std::string_view utf8, std::size_t utf16Offset) {
+    return Walk(utf8, [&](Unit at, Unit next) { return at.units + next.units <= utf16Offset; })
+        .bytes;
+}
+
+std::size_t Utf16OffsetOfUtf8(std::string_view utf8, std::size_t utf8Offset) {
+    return Walk(utf8, [&](Unit at, Unit next) { return at.bytes + next.bytes <= utf8Offset; })
+        .units;
+}
 
 std::wstring Widen(std::string_view utf8) {
     std::wstring out;

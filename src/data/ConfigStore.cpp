@@ -1,9 +1,6 @@
 #include "data/ConfigStore.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
-#include <vector>
 
 #include "data/Platform.h"
 #include "data/SqlText.h"
@@ -11,47 +8,15 @@
 namespace data {
 namespace {
 
-constexpr const char* kNotOpen = "the configuration store is not open";
-constexpr const char* kNoRow = "the table config has no row";
 constexpr std::array<const char*, 3> kColumns = {"lastDB", "lastSQL", "lastXm"};
+constexpr const char* kWhat = "configuration store";
+constexpr const char* kNoRow = "the table config has no row";
 
 std::unexpected<base::Error> NotOpen(const SqliteLibrary& db) {
-    if (!db.Loaded()) return std::unexpected(base::Error{kNotLoaded, db.LoadError()});
-    return std::unexpected(base::Error{SQLITE_MISUSE, kNotOpen});
-}
-
-// SQLite compares names with ASCII letters folded, and so does the shape check.
-std::string Folded(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return name;
-}
-
-bool IsDorvelsColumns(std::vector<std::string> found) {
-    if (found.size() != kColumns.size()) return false;
-    for (std::string& name : found) name = Folded(std::move(name));
-    std::sort(found.begin(), found.end());
-    std::vector<std::string> wanted;
-    for (const char* name : kColumns) wanted.push_back(Folded(name));
-    std::sort(wanted.begin(), wanted.end());
-    return found == wanted;
-}
-
-std::string Joined(const std::vector<std::string>& names) {
-    std::string out;
-    for (const std::string& name : names) {
-        if (!out.empty()) out += ", ";
-        out += name;
-    }
-    return out;
+    return std::unexpected(StoreNotOpen(db, kWhat));
 }
 
 }  // namespace
-
-bool IsBusy(const base::Error& error) {
-    const int primary = error.code & 0xff;
-    return error.code > 0 && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED);
-}
 
 ConfigStore::ConfigStore(const std::string& programDirectory)
     : programDirectory_(programDirectory), db_(programDirectory) {}
@@ -67,7 +32,7 @@ base::Result<void> ConfigStore::OpenAt(const std::string& path) {
     if (const int rc = db_.Open(path, true); rc != SQLITE_OK) {
         return std::unexpected(base::Error{rc, db_.ErrorMessage()});
     }
-    SetWait(ConfigWait::kBriefly);
+    SetStoreWait(db_, ConfigWait::kBriefly);
     // SQLite opens any file without looking inside; reading the catalog now makes a file that
     // is no database fail here, before anything could be written into it.
     Statement probe;
@@ -85,56 +50,12 @@ bool ConfigStore::IsOpen() const {
     return db_.IsOpen();
 }
 
-base::Result<void> ConfigStore::Run(int rc) {
-    if (rc == SQLITE_OK) return {};
-    return std::unexpected(base::Error{rc, db_.ErrorMessage()});
-}
-
-void ConfigStore::SetWait(ConfigWait wait) {
-    // No busy handler at all for kNo: a locked file answers SQLITE_BUSY at once.
-    db_.BusyTimeout(wait == ConfigWait::kNo ? 0 : kConfigBriefWaitMs);
-}
-
 base::Result<ConfigStore::Shape> ConfigStore::Inspect() {
-    // Tables, views and indexes share one namespace, whose names SQLite compares without case.
-    Statement objects;
-    int rc = db_.Prepare(
-        "select type from main.sqlite_master where name = 'config' collate nocase "
-        "and type in ('table', 'view', 'index')",
-        objects);
-    std::vector<std::string> types;
-    if (rc == SQLITE_OK) {
-        while ((rc = db_.Step(objects)) == SQLITE_ROW) {
-            types.push_back(db_.ColumnText(objects, 0).value_or(""));
-        }
-    }
-    if (rc != SQLITE_DONE) return std::unexpected(base::Error{rc, db_.ErrorMessage()});
-    db_.Finalize(objects);
-    if (types.empty()) return Shape::kMissing;
-    if (types.front() != "table") {
-        return std::unexpected(base::Error{
-            kForeignConfigTable, "config is a " + types.front() + ", not Dorvel's table"});
-    }
-
-    Statement info;
-    rc = db_.Prepare("pragma main.table_info(\"config\")", info);
-    std::vector<std::string> columns;
-    if (rc == SQLITE_OK) {
-        const int nameColumn = 1;  // cid, name, type, notnull, dflt_value, pk
-        while ((rc = db_.Step(info)) == SQLITE_ROW) {
-            columns.push_back(db_.ColumnText(info, nameColumn).value_or(""));
-        }
-    }
-    if (rc != SQLITE_DONE) return std::unexpected(base::Error{rc, db_.ErrorMessage()});
-    db_.Finalize(info);
-    if (!IsDorvelsColumns(columns)) {
-        return std::unexpected(base::Error{kForeignConfigTable,
-                                           "the table config has the columns (" + Joined(columns) +
-                                               "), not (lastDB, lastSQL, lastXm)"});
-    }
-
+    const base::Result<bool> present = HasOwnTable(db_, "config", kColumns);
+    if (!present) return std::unexpected(present.error());
+    if (!*present) return Shape::kMissing;
     Statement row;
-    rc = db_.Prepare("select 1 from config limit 1", row);
+    int rc = db_.Prepare("select 1 from config limit 1", row);
     if (rc == SQLITE_OK) rc = db_.Step(row);
     if (rc == SQLITE_ROW) return Shape::kReady;
     if (rc == SQLITE_DONE) return Shape::kNoRow;
@@ -143,34 +64,35 @@ base::Result<ConfigStore::Shape> ConfigStore::Inspect() {
 
 base::Result<void> ConfigStore::Repair(Shape shape) {
     if (shape == Shape::kMissing) {
-        if (auto made = Run(db_.Exec("create table config(lastDB, lastSQL, lastXm)")); !made) {
+        if (auto made = CheckedRc(db_, db_.Exec("create table config(lastDB, lastSQL, lastXm)"));
+            !made) {
             return made;
         }
     }
     if (shape == Shape::kReady) return {};
-    return Run(db_.Exec("insert into config(lastDB, lastSQL, lastXm) values('', '', '')"));
+    return CheckedRc(db_,
+                     db_.Exec("insert into config(lastDB, lastSQL, lastXm) values('', '', '')"));
+}
+
+base::Result<void> ConfigStore::Prepared() {
+    const base::Result<Shape> shape = Inspect();  // as it is now that nobody else can write
+    return shape ? Repair(*shape) : std::unexpected(shape.error());
 }
 
 base::Result<void> ConfigStore::EnsureTable() {
     if (!db_.IsOpen()) return NotOpen(db_);
-    SetWait(ConfigWait::kBriefly);
+    SetStoreWait(db_, ConfigWait::kBriefly);
     base::Result<Shape> shape = Inspect();
     if (!shape) return std::unexpected(shape.error());
     if (*shape == Shape::kReady) return {};
-
     // One transaction that takes the write lock first, so that an interrupted first run never
     // leaves the table without its row and two programs starting together make one row.
-    if (auto begun = Run(db_.Exec("BEGIN IMMEDIATE")); !begun) return begun;
-    shape = Inspect();  // as it is now that nobody else can write
-    base::Result<void> done = shape ? Repair(*shape) : std::unexpected(shape.error());
-    if (done) done = Run(db_.Commit());
-    if (!done) db_.Rollback();
-    return done;
+    return StoreWrite(db_, ConfigWait::kBriefly, [this] { return Prepared(); });
 }
 
 base::Result<ConfigValues> ConfigStore::Load() {
     if (!db_.IsOpen()) return NotOpen(db_);
-    SetWait(ConfigWait::kBriefly);
+    SetStoreWait(db_, ConfigWait::kBriefly);
     Statement select;
     int rc = db_.Prepare("select lastDB, lastSQL, lastXm from config", select);
     if (rc == SQLITE_OK) rc = db_.Step(select);
@@ -187,22 +109,17 @@ base::Result<ConfigValues> ConfigStore::Load() {
 
 base::Result<void> ConfigStore::Set(const char* column, const std::string& value, ConfigWait wait) {
     if (!db_.IsOpen()) return NotOpen(db_);
-    SetWait(wait);
-    // The write lock first: a file locked by another connection fails here, before anything.
-    if (auto begun = Run(db_.Exec("BEGIN IMMEDIATE")); !begun) return begun;
-    base::Result<Shape> shape = Inspect();
-    base::Result<void> done = shape ? Repair(*shape) : std::unexpected(shape.error());
-    if (done) {
+    return StoreWrite(db_, wait, [&]() -> base::Result<void> {
+        if (auto ready = Prepared(); !ready) return ready;
         // The value goes inside the quotes with its own quotes doubled, so any value keeps the
         // statement whole.
-        done =
-            Run(db_.Exec(std::string("update config set ") + column + " = " + QuoteLiteral(value)));
-    }
-    // An update without a row to change succeeds in SQLite; for the store it means a lost value.
-    if (done && db_.Changes() == 0) done = std::unexpected(base::Error{SQLITE_ERROR, kNoRow});
-    if (done) done = Run(db_.Commit());
-    if (!done) db_.Rollback();
-    return done;
+        auto done = CheckedRc(db_, db_.Exec(std::string("update config set ") + column + " = " +
+                                            QuoteLiteral(value)));
+        // An update without a row to change succeeds in SQLite; for the store it means a lost
+        // value.
+        if (done && db_.Changes() == 0) return std::unexpected(base::Error{SQLITE_ERROR, kNoRow});
+        return done;
+    });
 }
 
 base::Result<void> ConfigStore::SetLastDb(const std::string& path, ConfigWait wait) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/Error.h"
+#include "data/DorvelDb.h"
 #include "data/SqliteLibrary.h"
 
 namespace data {
@@ -18,20 +19,6 @@ struct ConfigValues {
     std::string lastSql;
     std::string lastXm;
 };
-
-// The error code of a store whose Dorvel.db holds an object named config that is not Dorvel's
-// table (other columns, or a view or an index of that name). Outside SQLite's codes.
-inline constexpr int kForeignConfigTable = -2;
-
-// How long a write may wait for a Dorvel.db that another connection holds locked.
-enum class ConfigWait {
-    kNo,       // not at all: a locked file gives a busy error at once, to be tried again later
-    kBriefly,  // up to kConfigBriefWaitMs: for the last save at close, and for start-up
-};
-inline constexpr int kConfigBriefWaitMs = 1000;
-
-// A write that found Dorvel.db locked by another connection and gave up: worth trying again.
-bool IsBusy(const base::Error& error);
 
 class ConfigStore {
 public:
@@ -46,6 +33,9 @@ public:
     base::Result<void> OpenAt(const std::string& path);
     bool IsOpen() const;
     const std::string& Path() const { return path_; }
+    // The connection to Dorvel.db, for the other stores in it (recent databases, history). It
+    // stays the same object across OpenAt; while the store is not open, it is not open either.
+    SqliteLibrary& Connection() { return db_; }
 
     // Makes the store ready, waiting briefly for a lock: creates the table with its one row of
     // empty texts when there is none, puts the row back into Dorvel's table when it has none.
@@ -65,13 +55,13 @@ public:
 
 private:
     enum class Shape { kMissing, kNoRow, kReady };
-    base::Result<void> Run(int rc);
     // What the file holds under the name config; an error for a foreign shape.
     base::Result<Shape> Inspect();
     // Creates the table or its row as the shape asks; inside a transaction.
     base::Result<void> Repair(Shape shape);
+    // Inspect and Repair inside a write.
+    base::Result<void> Prepared();
     base::Result<void> Set(const char* column, const std::string& value, ConfigWait wait);
-    void SetWait(ConfigWait wait);
 
     std::string programDirectory_;
     std::string path_;

@@ -1,6 +1,7 @@
 #pragma once
 // What differs between Windows and the native test build: where the program lives and how a
 // file name is appended to a directory.
+#include <ctime>
 #include <string>
 
 namespace data {
@@ -26,5 +27,8 @@ bool IsDirectory(const std::string& path);
 
 // An absolute form of the path, resolved against the working directory.
 std::string FullPath(const std::string& path);
+
+// The calendar time of the moment in the local time zone (thread-safe, unlike std::localtime).
+std::tm LocalCalendarTime(std::time_t when);
 
 }  // namespace data

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,12 @@ std::string FullPath(const std::string& path) {
     if (path.empty()) return full;
     if (full.empty() || full.back() != '/') full += '/';
     return full + path;
+}
+
+std::tm LocalCalendarTime(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    return local;
 }
 
 }  // namespace data

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <ctime>
 #include <string>
 
 #include "base/Text.h"
@@ -64,6 +65,12 @@ std::string FullPath(const std::string& path) {
     if (n == 0 || n >= need) return path;
     full.resize(n);
     return base::Narrow(full);
+}
+
+std::tm LocalCalendarTime(std::time_t when) {
+    std::tm local{};
+    localtime_s(&local, &when);
+    return local;
 }
 
 }  // namespace data

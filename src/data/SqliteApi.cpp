@@ -103,6 +103,7 @@ std::shared_ptr<SqliteApi> SqliteApi::Load(const std::string& utf8Path) {
     Resolve(lib, "sqlite3_busy_handler", api->busyHandler, optional);
     Resolve(lib, "sqlite3_sleep", api->sleep, optional);
     Resolve(lib, "sqlite3_changes64", api->changes64, optional);
+    Resolve(lib, "sqlite3_complete", api->complete, optional);
     return api;
 }
 

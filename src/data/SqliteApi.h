@@ -83,6 +83,7 @@ public:
     decltype(&sqlite3_busy_handler) busyHandler = nullptr;
     decltype(&sqlite3_sleep) sleep = nullptr;
     decltype(&sqlite3_changes64) changes64 = nullptr;
+    decltype(&sqlite3_complete) complete = nullptr;
 
 private:
     SqliteApi() = default;

@@ -382,6 +382,14 @@ int SqliteLibrary::Sleep(int milliseconds) const {
     return loaded_ && api_->sleep ? api_->sleep(milliseconds) : 0;
 }
 
+bool SqliteLibrary::HasComplete() const {
+    return loaded_ && api_->complete != nullptr;
+}
+
+bool SqliteLibrary::IsComplete(const char* sql) const {
+    return !HasComplete() || api_->complete(sql) != 0;
+}
+
 std::string_view SqliteLibrary::ColumnView(const Statement& stmt, int col, int* type,
                                            NumberScratch& scratch) const {
     if (!stmt) {

@@ -138,6 +138,11 @@ public:
     bool SetBusyHandler(BusyFn busy, void* context);
     // Sleeps about this long (SQLite's own sleep); 0 without the entry point.
     int Sleep(int milliseconds) const;
+    // Whether the NUL-terminated text ends with a complete statement, as SQLite's parser sees it
+    // (sqlite3_complete); needs no open database. Without the entry point, or the library, every
+    // text counts as complete, so that each semicolon ends a statement.
+    bool HasComplete() const;
+    bool IsComplete(const char* sql) const;
 
     // For reading many rows fast: the column's storage class into *type (as ColumnType) and its
     // bytes without a copy: SQLite's text for a number or a text, the raw bytes of a blob, an

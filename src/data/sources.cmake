@@ -4,7 +4,10 @@ set(DORVEL_DATA_SOURCES
     src/data/SqlText.cpp
     src/data/SqliteApi.cpp
     src/data/SqliteLibrary.cpp
+    src/data/DorvelDb.cpp
     src/data/ConfigStore.cpp
+    src/data/RecentStore.cpp
+    src/data/HistoryStore.cpp
 )
 if(WIN32)
     list(APPEND DORVEL_DATA_SOURCES src/data/DynamicLibrary_win.cpp src/data/Platform_win.cpp)

@@ -24,6 +24,7 @@ std::size_t SkipBlanksAndComments(std::string_view text, std::size_t from) {
 }  // namespace
 
 void SqlSplitter::Feed(std::string_view text) {
+    dropped_ += start_;
     text_.erase(0, start_);
     scan_ -= start_;
     start_ = 0;
@@ -38,7 +39,7 @@ std::optional<SqlStatement> SqlSplitter::Next() {
         // sqlite3_complete wants a terminated string: end the candidate here for the call.
         const char after = text_[scan_];  // the terminator itself at the very end
         text_[scan_] = '\0';
-        const bool complete = complete_(text_.c_str() + start_) != 0;
+        const bool complete = complete_(text_.c_str() + start_);
         text_[scan_] = after;
         if (complete) return Take(scan_);
     }
@@ -57,7 +58,7 @@ SqlStatement SqlSplitter::Take(std::size_t end) {
                        text_.begin() + static_cast<std::ptrdiff_t>(to), '\n'));
     };
     SqlStatement statement{std::string_view(text_).substr(first, end - first),
-                           line_ + lineFeeds(start_, first)};
+                           line_ + lineFeeds(start_, first), dropped_ + first};
     line_ += lineFeeds(start_, end);
     start_ = end;
     scan_ = std::max(scan_, end);

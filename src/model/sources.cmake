@@ -25,6 +25,8 @@ set(DORVEL_MODEL_SOURCES
     src/model/CsvReader.cpp
     src/model/CsvImport.cpp
     src/model/SqlSplitter.cpp
+    src/model/StatementBounds.cpp
+    src/model/QueryPlan.cpp
 )
 if(WIN32)
     list(APPEND DORVEL_MODEL_SOURCES src/model/CodePage_win.cpp)

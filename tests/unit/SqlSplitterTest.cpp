@@ -102,4 +102,22 @@ TEST_F(SqlSplitterTest, ALongScriptComesOutStatementByStatement) {
     EXPECT_EQ(got.back(), (Piece{20001, "INSERT INTO t VALUES(19999, 'x;19999');"}));
 }
 
+TEST_F(SqlSplitterTest, EachStatementKnowsWhereItStartsInTheWholeScript) {
+    const std::string script = "-- 头\nselect '中;文';\n  /* ; */ select 2;select 3\n";
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{5}, script.size()}) {
+        SCOPED_TRACE(chunk);
+        model::SqlSplitter splitter(complete_);
+        std::vector<std::uint64_t> offsets;
+        for (std::size_t at = 0; at < script.size(); at += chunk) {
+            splitter.Feed(std::string_view(script).substr(at, chunk));
+            while (auto statement = splitter.Next()) offsets.push_back(statement->offset);
+        }
+        splitter.Finish();
+        while (auto statement = splitter.Next()) offsets.push_back(statement->offset);
+        EXPECT_EQ(offsets,
+                  (std::vector<std::uint64_t>{script.find("select '"), script.find("select 2"),
+                                              script.find("select 3")}));
+    }
+}
+
 }  // namespace

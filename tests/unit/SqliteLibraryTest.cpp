@@ -320,4 +320,30 @@ TEST(SqliteLibrary, LibraryWithoutTheEntryPointsIsNotLoaded) {
     EXPECT_FALSE(db.HasColumnType());
 }
 
+TEST_F(SqliteLibraryTest, IsCompleteAsksSqlitesParser) {
+    ASSERT_TRUE(db_.HasComplete());
+    struct Case {
+        const char* sql;
+        bool complete;
+    } cases[] = {
+        {"select 1;", true},
+        {"select 1", false},
+        {"select ';", false},
+        {"select 1; -- done", true},
+        {"create trigger tr after insert on t begin delete from t;", false},
+        {"create trigger tr after insert on t begin delete from t; end;", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(db_.IsComplete(c.sql), c.complete);
+    }
+}
+
+TEST(SqliteLibrary, WithoutTheLibraryEveryTextIsComplete) {
+    TempDirectory empty;
+    SqliteLibrary db(empty.Str());
+    EXPECT_FALSE(db.HasComplete());
+    EXPECT_TRUE(db.IsComplete("select ';"));
+}
+
 }  // namespace
