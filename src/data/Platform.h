@@ -1,6 +1,7 @@
 #pragma once
 // What differs between Windows and the native test build: where the program lives and how a
 // file name is appended to a directory.
+#include <cstdint>
 #include <string>
 
 namespace data {
@@ -26,5 +27,8 @@ bool IsDirectory(const std::string& path);
 
 // An absolute form of the path, resolved against the working directory.
 std::string FullPath(const std::string& path);
+
+// The machine's physical memory in bytes; 0 when the system does not say.
+std::uint64_t PhysicalMemoryBytes();
 
 }  // namespace data

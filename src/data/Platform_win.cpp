@@ -66,4 +66,11 @@ std::string FullPath(const std::string& path) {
     return base::Narrow(full);
 }
 
+std::uint64_t PhysicalMemoryBytes() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof(status);
+    if (!GlobalMemoryStatusEx(&status)) return 0;
+    return status.ullTotalPhys;
+}
+
 }  // namespace data
