@@ -2,6 +2,7 @@
 // What differs between Windows and the native test build: where the program lives and how a
 // file name is appended to a directory.
 #include <ctime>
+#include <cstdint>
 #include <string>
 
 namespace data {
@@ -30,5 +31,7 @@ std::string FullPath(const std::string& path);
 
 // The calendar time of the moment in the local time zone (thread-safe, unlike std::localtime).
 std::tm LocalCalendarTime(std::time_t when);
+// The machine's physical memory in bytes; 0 when the system does not say.
+std::uint64_t PhysicalMemoryBytes();
 
 }  // namespace data

@@ -104,6 +104,17 @@ std::shared_ptr<SqliteApi> SqliteApi::Load(const std::string& utf8Path) {
     Resolve(lib, "sqlite3_sleep", api->sleep, optional);
     Resolve(lib, "sqlite3_changes64", api->changes64, optional);
     Resolve(lib, "sqlite3_complete", api->complete, optional);
+    Resolve(lib, "sqlite3_column_value", api->columnValue, optional);
+    Resolve(lib, "sqlite3_value_type", api->valueType, optional);
+    Resolve(lib, "sqlite3_value_int64", api->valueInt64, optional);
+    Resolve(lib, "sqlite3_value_double", api->valueDouble, optional);
+    Resolve(lib, "sqlite3_value_text", api->valueText, optional);
+    Resolve(lib, "sqlite3_value_blob", api->valueBlob, optional);
+    Resolve(lib, "sqlite3_value_bytes", api->valueBytes, optional);
+    // Used together or not at all, so a reader checks one of them.
+    if (!api->valueType || !api->valueInt64 || !api->valueDouble || !api->valueText ||
+        !api->valueBlob || !api->valueBytes)
+        api->columnValue = nullptr;
     return api;
 }
 

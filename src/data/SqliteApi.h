@@ -84,6 +84,15 @@ public:
     decltype(&sqlite3_sleep) sleep = nullptr;
     decltype(&sqlite3_changes64) changes64 = nullptr;
     decltype(&sqlite3_complete) complete = nullptr;
+    // Reading a row's values through the column's value object: one call a cell takes the
+    // statement's lock, the rest read the value. columnValue is set only when all of them are.
+    decltype(&sqlite3_column_value) columnValue = nullptr;
+    decltype(&sqlite3_value_type) valueType = nullptr;
+    decltype(&sqlite3_value_int64) valueInt64 = nullptr;
+    decltype(&sqlite3_value_double) valueDouble = nullptr;
+    decltype(&sqlite3_value_text) valueText = nullptr;
+    decltype(&sqlite3_value_blob) valueBlob = nullptr;
+    decltype(&sqlite3_value_bytes) valueBytes = nullptr;
 
 private:
     SqliteApi() = default;

@@ -1,7 +1,6 @@
 #include "data/SqliteLibrary.h"
 
 #include <cassert>
-#include <charconv>
 #include <climits>
 #include <utility>
 
@@ -390,56 +389,70 @@ bool SqliteLibrary::IsComplete(const char* sql) const {
     return !HasComplete() || api_->complete(sql) != 0;
 }
 
-std::string_view SqliteLibrary::ColumnView(const Statement& stmt, int col, int* type,
-                                           NumberScratch& scratch) const {
-    if (!stmt) {
-        *type = SQLITE_NULL;
-        return {};
+SqliteLibrary::Value SqliteLibrary::ColumnValue(const Statement& stmt, int col) const {
+    Value v;
+    if (!stmt) return v;
+    const SqliteApi& api = *api_;
+    if (api.columnValue) {
+        // One call into the statement, then the value object alone. SQLite calls such a value
+        // unprotected; its reads are safe here since Open takes no per-connection mutex
+        // (SQLITE_OPEN_NOMUTEX) and one thread uses each connection.
+        sqlite3_value* value = api.columnValue(stmt.stmt_, col);
+        switch (api.valueType(value)) {
+            case SQLITE_INTEGER:
+                v.type = SQLITE_INTEGER;
+                v.integer = api.valueInt64(value);
+                return v;
+            case SQLITE_FLOAT:
+                v.type = SQLITE_FLOAT;
+                v.real = api.valueDouble(value);
+                return v;
+            case SQLITE_BLOB: {
+                const auto* bytes = static_cast<const char*>(api.valueBlob(value));
+                v.type = SQLITE_BLOB;
+                if (bytes) v.bytes = std::string_view(bytes, static_cast<std::size_t>(api.valueBytes(value)));
+                return v;
+            }
+            case SQLITE_NULL:
+                return v;
+            default: {
+                const auto* text = reinterpret_cast<const char*>(api.valueText(value));
+                if (!text) return v;  // out of memory converting: as ColumnText, NULL
+                v.type = SQLITE_TEXT;
+                v.bytes = std::string_view(text, static_cast<std::size_t>(api.valueBytes(value)));
+                return v;
+            }
+        }
     }
-    // Each column call takes the connection's mutex, so make as few as the value allows.
-    if (!api_->columnType) {
-        const auto* text = reinterpret_cast<const char*>(api_->columnText(stmt.stmt_, col));
-        *type = text ? SQLITE_TEXT : SQLITE_NULL;
-        if (!text) return {};
-        return std::string_view(text, static_cast<std::size_t>(api_->columnBytes(stmt.stmt_, col)));
-    }
-    *type = api_->columnType(stmt.stmt_, col);
-    switch (*type) {
-        case SQLITE_NULL:
-            return {};
+    const int type = api.columnType ? api.columnType(stmt.stmt_, col) : SQLITE_TEXT;
+    switch (type) {
+        case SQLITE_INTEGER:
+            v.type = type;
+            v.integer = api.columnInt64(stmt.stmt_, col);
+            return v;
+        case SQLITE_FLOAT:
+            v.type = type;
+            v.real = api.columnDouble(stmt.stmt_, col);
+            return v;
         case SQLITE_BLOB: {
             // As a blob, not as text: in a UTF-16 database the text form would be converted bytes.
-            const auto* bytes = static_cast<const char*>(api_->columnBlob(stmt.stmt_, col));
-            const int size = api_->columnBytes(stmt.stmt_, col);
-            return bytes ? std::string_view(bytes, static_cast<std::size_t>(size))
-                         : std::string_view();
+            const auto* bytes = static_cast<const char*>(api.columnBlob(stmt.stmt_, col));
+            const int size = api.columnBytes(stmt.stmt_, col);
+            v.type = type;
+            if (bytes) v.bytes = std::string_view(bytes, static_cast<std::size_t>(size));
+            return v;
         }
-        case SQLITE_TEXT: {
-            // Text first, then its length: the documented order that keeps the pointer valid.
-            const auto* text = reinterpret_cast<const char*>(api_->columnText(stmt.stmt_, col));
-            if (!text) {  // out of memory while converting; ColumnText gives nullopt then too
-                *type = SQLITE_NULL;
-                return {};
-            }
-            return std::string_view(text,
-                                    static_cast<std::size_t>(api_->columnBytes(stmt.stmt_, col)));
-        }
-        case SQLITE_INTEGER: {
-            // The same decimal text SQLite would give, without making SQLite convert the value in
-            // place (an allocation and a printf per cell).
-            const auto result = std::to_chars(scratch.data(), scratch.data() + scratch.size(),
-                                              api_->columnInt64(stmt.stmt_, col));
-            return std::string_view(scratch.data(),
-                                    static_cast<std::size_t>(result.ptr - scratch.data()));
-        }
+        case SQLITE_NULL:
+            return v;
         default: {
-            // A number's text never holds a NUL, so its length needs no further call.
-            const auto* text = reinterpret_cast<const char*>(api_->columnText(stmt.stmt_, col));
-            if (!text) {
-                *type = SQLITE_NULL;
-                return {};
-            }
-            return std::string_view(text);
+            // Text first, then its length: the documented order that keeps the pointer valid. No
+            // text means NULL (or memory ran out converting, which ColumnText treats alike).
+            const auto* text = reinterpret_cast<const char*>(api.columnText(stmt.stmt_, col));
+            if (!text) return v;
+            v.type = SQLITE_TEXT;
+            v.bytes =
+                std::string_view(text, static_cast<std::size_t>(api.columnBytes(stmt.stmt_, col)));
+            return v;
         }
     }
 }

@@ -6,7 +6,6 @@
 // when the library could not be loaded they give kNotLoaded, and WhyNotLoaded() says why.
 #include <sqlite3.h>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -144,13 +143,18 @@ public:
     bool HasComplete() const;
     bool IsComplete(const char* sql) const;
 
-    // For reading many rows fast: the column's storage class into *type (as ColumnType) and its
-    // bytes without a copy: SQLite's text for a number or a text, the raw bytes of a blob, an
-    // empty view for NULL. Valid only until the statement steps, resets or is finalized, or
-    // (for an integer) until the scratch buffer is reused.
-    using NumberScratch = std::array<char, 24>;
-    std::string_view ColumnView(const Statement& stmt, int col, int* type,
-                                NumberScratch& scratch) const;
+    // For reading many rows fast: one column of the current row as SQLite holds it, with the
+    // fewest calls the value needs. Its storage class (as ColumnType), an integer or a real in
+    // binary, a text's UTF-8 or a blob's bytes without a copy, valid only until the statement
+    // steps, resets or is finalized. Without the column-type entry point every value but NULL
+    // comes as text.
+    struct Value {
+        int type = SQLITE_NULL;
+        std::int64_t integer = 0;
+        double real = 0;
+        std::string_view bytes;
+    };
+    Value ColumnValue(const Statement& stmt, int col) const;
 
 private:
     friend class Statement;

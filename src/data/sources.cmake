@@ -8,9 +8,12 @@ set(DORVEL_DATA_SOURCES
     src/data/ConfigStore.cpp
     src/data/RecentStore.cpp
     src/data/HistoryStore.cpp
+    src/data/TempFile.cpp
 )
 if(WIN32)
-    list(APPEND DORVEL_DATA_SOURCES src/data/DynamicLibrary_win.cpp src/data/Platform_win.cpp)
+    list(APPEND DORVEL_DATA_SOURCES src/data/DynamicLibrary_win.cpp src/data/Platform_win.cpp
+         src/data/TempFile_win.cpp)
 else()
-    list(APPEND DORVEL_DATA_SOURCES src/data/DynamicLibrary_posix.cpp src/data/Platform_posix.cpp)
+    list(APPEND DORVEL_DATA_SOURCES src/data/DynamicLibrary_posix.cpp src/data/Platform_posix.cpp
+         src/data/TempFile_posix.cpp)
 endif()

@@ -61,16 +61,9 @@ std::string OneLinePrefix(std::string_view text, std::size_t maxUnits) {
 
 std::string ShownCellText(const ResultStore& store, std::size_t row, std::size_t col,
                           std::size_t maxUnits) {
-    switch (store.Kind(row, col)) {
-        case CellKind::kInteger:
-        case CellKind::kFloat:
-        case CellKind::kText:
-            return OneLinePrefix(store.Raw(row, col), maxUnits);
-        case CellKind::kNull:
-        case CellKind::kBlob:
-            break;
-    }
-    return OneLinePrefix(store.CellText(row, col), maxUnits);
+    NumberScratch scratch;
+    std::string made;
+    return OneLinePrefix(store.CellText(row, col, scratch, made), maxUnits);
 }
 
 }  // namespace model

@@ -22,17 +22,9 @@ void AppendRow(std::string& out, const ResultStore& store, std::size_t row) {
     assert(row < store.RowCount());
     for (std::size_t col = 0; col < store.ColumnCount(); ++col) {
         if (col) out += '\t';
-        switch (store.Kind(row, col)) {
-            case CellKind::kInteger:
-            case CellKind::kFloat:
-            case CellKind::kText:
-                AppendOneLine(out, store.Raw(row, col));  // no copy of the cell first
-                break;
-            case CellKind::kNull:
-            case CellKind::kBlob:
-                AppendOneLine(out, store.CellText(row, col));
-                break;
-        }
+        NumberScratch scratch;
+        std::string made;
+        AppendOneLine(out, store.CellText(row, col, scratch, made));  // no copy of a text first
     }
     out += "\r\n";
 }

@@ -30,6 +30,14 @@ inline constexpr const char* kQueryStoppedAfter = " 行";
 // rows read (and freed again) goes between the two.
 inline constexpr const char* kOutOfMemoryBefore = "out of memory：查询结果太大，已读取的 ";
 inline constexpr const char* kOutOfMemoryAfter = " 行已释放";
+// Rows past the memory budget go to a temporary file. Writing it failed (a full disk, say): the
+// reading stops and the rows before stay on show. The count goes between the two, the system's
+// reason after them.
+inline constexpr const char* kSpillWriteFailedBefore =
+    "临时文件写入失败（磁盘可能已满），查询已停止，已读取的 ";
+inline constexpr const char* kSpillWriteFailedAfter = " 行仍可查看：";
+// Reading rows back from the temporary file failed; those rows show empty. The reason follows.
+inline constexpr const char* kSpillReadFailed = "读取临时文件失败，部分行无法显示：";
 
 // Start-up notes in the result box. The configuration store's reason follows the first.
 inline constexpr const char* kConfigUnavailable =

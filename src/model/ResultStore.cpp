@@ -1,109 +1,453 @@
 #include "model/ResultStore.h"
 
+#include <algorithm>
 #include <cassert>
+#include <charconv>
 #include <cstring>
 #include <utility>
 
+#include "data/Platform.h"
 #include "data/SqliteLibrary.h"
+#include "model/ModelText.h"
 
 namespace model {
 namespace {
 
-constexpr int kKindShift = 61;
-constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kKindShift) - 1;
+// A cell word: its tag in the top 3 bits. An integer that fits in the other 61 bits sits there;
+// every other value but NULL lies in the page's bytes, found by a 40-bit offset in the low bits
+// and a 21-bit length above it. A longer value has the largest length there and its true length
+// in 8 bytes before its bytes.
+enum Tag : unsigned {
+    kTagNull,
+    kTagInteger,      // in the word
+    kTagWideInteger,  // 8 bytes
+    kTagReal,         // 8 bytes
+    kTagText,
+    kTagBlob,
+    kTagIntegerText,  // a number given as its text (Append)
+    kTagRealText,
+};
+constexpr int kTagShift = 61;
+constexpr int kLengthShift = 40;
+constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kLengthShift) - 1;
+constexpr std::uint64_t kLongLength = (std::uint64_t{1} << (kTagShift - kLengthShift)) - 1;
+constexpr std::uint64_t kValueMask = (std::uint64_t{1} << kTagShift) - 1;
+
+// A page holds at most this many cells (128 KB of words), and takes no further row once its
+// bytes pass kPageBytes: small enough to write and read back in one go, large enough that the
+// list of pages stays short.
+constexpr std::size_t kCellsPerPage = 16384;
+constexpr std::size_t kPageBytes = std::size_t{1} << 20;
+
 // A blob cell shows this many of its leading bytes; enough to recognise a magic number.
 constexpr std::size_t kBlobBytesShown = 16;
 
+constexpr std::uint64_t Tagged(unsigned tag, std::uint64_t value) {
+    return (static_cast<std::uint64_t>(tag) << kTagShift) | value;
+}
+
+unsigned TagOf(std::uint64_t word) {
+    return static_cast<unsigned>(word >> kTagShift);
+}
+
+bool FitsInWord(std::int64_t value) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(value) << 3) >> 3 == value;
+}
+
+std::int64_t InlineInteger(std::uint64_t word) {
+    return static_cast<std::int64_t>(word << 3) >> 3;
+}
+
+std::string_view ArenaBytes(std::uint64_t word, const char* bytes) {
+    const std::size_t offset = static_cast<std::size_t>(word & kOffsetMask);
+    std::uint64_t length = (word >> kLengthShift) & kLongLength;
+    if (length == 0) return {};
+    if (length == kLongLength) {
+        std::memcpy(&length, bytes + offset, sizeof length);
+        return std::string_view(bytes + offset + sizeof length, static_cast<std::size_t>(length));
+    }
+    return std::string_view(bytes + offset, static_cast<std::size_t>(length));
+}
+
+template <class T>
+T ArenaValue(std::uint64_t word, const char* bytes) {
+    T value;
+    std::memcpy(&value, bytes + (word & kOffsetMask), sizeof value);
+    return value;
+}
+
+std::string BlobText(std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text = "BLOB " + std::to_string(bytes.size()) + " 字节";
+    if (bytes.empty()) return text;
+    text += ':';
+    const std::size_t shown = std::min(bytes.size(), kBlobBytesShown);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        text += ' ';
+        text += kHex[b >> 4];
+        text += kHex[b & 0x0F];
+    }
+    if (shown < bytes.size()) text += " …";
+    return text;
+}
+
 }  // namespace
+
+std::size_t ResultBudgetFor(const char* budgetMbSetting, std::uint64_t physicalBytes) {
+    constexpr std::uint64_t kMegabyte = std::uint64_t{1} << 20;
+    constexpr std::uint64_t kCeiling = std::uint64_t{2} << 30;
+    if (budgetMbSetting && *budgetMbSetting) {
+        const char* end = budgetMbSetting + std::strlen(budgetMbSetting);
+        std::uint64_t mb = 0;
+        const auto parsed = std::from_chars(budgetMbSetting, end, mb);
+        if (parsed.ec == std::errc() && parsed.ptr == end && mb >= 1) {
+            const std::uint64_t most = SIZE_MAX / kMegabyte;
+            return static_cast<std::size_t>(std::min(mb, most) * kMegabyte);
+        }
+    }
+    if (physicalBytes == 0) return static_cast<std::size_t>(kCeiling);
+    return static_cast<std::size_t>(std::min(physicalBytes / 4, kCeiling));
+}
+
+std::size_t DefaultResultBudget() {
+    static const std::size_t budget =
+        ResultBudgetFor(std::getenv("DORVEL_RESULT_BUDGET_MB"), data::PhysicalMemoryBytes());
+    return budget;
+}
+
+ResultStore::ResultStore() : budget_(DefaultResultBudget()) {}
+
+ResultStore::ResultStore(ResultStore&& other) noexcept : ResultStore() {
+    swap(other);
+}
+
+ResultStore& ResultStore::operator=(ResultStore&& other) noexcept {
+    ResultStore(std::move(other)).swap(*this);
+    return *this;
+}
+
+ResultStore::~ResultStore() = default;
 
 void ResultStore::Reset(std::vector<std::string> columns) {
     columns_ = std::move(columns);
-    // A new result may be far smaller; give the previous one's memory back.
-    bytes_ = {};
-    cells_ = {};
+    // A new result may be far smaller; give the previous one's memory and file back.
+    std::vector<Page>().swap(pages_);
+    std::vector<std::size_t>().swap(firstRows_);
     rowCount_ = 0;
     columnOfNext_ = 0;
-}
-
-std::size_t ResultStore::CellIndex(std::size_t row, std::size_t col) const {
-    assert(col < columns_.size() && row < RowCount());
-    return row * columns_.size() + col;
-}
-
-std::size_t ResultStore::CellBegin(std::size_t cell) const {
-    return cell == 0 ? 0 : static_cast<std::size_t>(cells_[cell - 1] & kOffsetMask);
-}
-
-CellKind ResultStore::Kind(std::size_t row, std::size_t col) const {
-    return static_cast<CellKind>(cells_[CellIndex(row, col)] >> kKindShift);
-}
-
-std::string_view ResultStore::Raw(std::size_t row, std::size_t col) const {
-    const std::size_t cell = CellIndex(row, col);
-    const std::size_t begin = CellBegin(cell);
-    const std::size_t end = static_cast<std::size_t>(cells_[cell] & kOffsetMask);
-    return std::string_view(bytes_.data() + begin, end - begin);
-}
-
-std::string ResultStore::CellText(std::size_t row, std::size_t col) const {
-    switch (Kind(row, col)) {
-        case CellKind::kNull:
-            return "null";
-        case CellKind::kBlob: {
-            static constexpr char kHex[] = "0123456789ABCDEF";
-            const std::string_view bytes = Raw(row, col);
-            std::string text = "BLOB " + std::to_string(bytes.size()) + " 字节";
-            if (bytes.empty()) return text;
-            text += ':';
-            const std::size_t shown =
-                bytes.size() < kBlobBytesShown ? bytes.size() : kBlobBytesShown;
-            for (std::size_t i = 0; i < shown; ++i) {
-                const auto b = static_cast<unsigned char>(bytes[i]);
-                text += ' ';
-                text += kHex[b >> 4];
-                text += kHex[b & 0x0F];
-            }
-            if (shown < bytes.size()) text += " …";
-            return text;
-        }
-        case CellKind::kInteger:
-        case CellKind::kFloat:
-        case CellKind::kText:
-            break;
-    }
-    return std::string(Raw(row, col));
-}
-
-std::size_t ResultStore::MemoryBytes() const {
-    std::size_t total = sizeof(*this) + bytes_.capacity() +
-                        cells_.capacity() * sizeof(std::uint64_t) +
-                        columns_.capacity() * sizeof(std::string);
-    for (const std::string& name : columns_) total += name.capacity();
-    return total;
-}
-
-void ResultStore::Append(CellKind kind, std::string_view bytes) {
-    assert(!columns_.empty());
-    if (bytes.size() > byteLimit_ - bytes_.size()) throw std::bad_alloc();
-    if (!bytes.empty()) {
-        std::memcpy(bytes_.Reserve(bytes.size()), bytes.data(), bytes.size());
-        bytes_.Commit(bytes.size());
-    }
-    *cells_.Reserve(1) = static_cast<std::uint64_t>(bytes_.size()) |
-                         (static_cast<std::uint64_t>(kind) << kKindShift);
-    cells_.Commit(1);
-    if (++columnOfNext_ == columns_.size()) {
-        columnOfNext_ = 0;
-        ++rowCount_;
-    }
+    rowsPerPage_ = std::max<std::size_t>(1, kCellsPerPage / std::max<std::size_t>(1, columns_.size()));
+    nextCell_ = nullptr;
+    cellsLeft_ = 0;
+    heldBytes_ = 0;
+    appendedBytes_ = 0;
+    file_ = {};
+    fileEnd_ = 0;
+    failed_ = false;
+    failureText_.clear();
+    lastPage_ = 0;
+    cache_ = {};
+    useClock_ = 0;
 }
 
 void ResultStore::swap(ResultStore& other) noexcept {
-    columns_.swap(other.columns_);
-    bytes_.swap(other.bytes_);
-    cells_.swap(other.cells_);
-    std::swap(rowCount_, other.rowCount_);
-    std::swap(columnOfNext_, other.columnOfNext_);
+    using std::swap;
+    swap(columns_, other.columns_);
+    swap(pages_, other.pages_);
+    swap(firstRows_, other.firstRows_);
+    swap(rowCount_, other.rowCount_);
+    swap(columnOfNext_, other.columnOfNext_);
+    swap(rowsPerPage_, other.rowsPerPage_);
+    swap(nextCell_, other.nextCell_);
+    swap(cellsLeft_, other.cellsLeft_);
+    swap(heldBytes_, other.heldBytes_);
+    swap(appendedBytes_, other.appendedBytes_);
+    swap(byteLimit_, other.byteLimit_);
+    swap(budget_, other.budget_);
+    swap(spillDirectory_, other.spillDirectory_);
+    swap(spillWriteLimit_, other.spillWriteLimit_);
+    swap(file_, other.file_);
+    swap(fileEnd_, other.fileEnd_);
+    swap(failed_, other.failed_);
+    swap(failureText_, other.failureText_);
+    swap(lastPage_, other.lastPage_);
+    swap(cache_, other.cache_);
+    swap(useClock_, other.useClock_);
+}
+
+void ResultStore::StartPage() {
+    assert(!columns_.empty());
+    const std::size_t cells = rowsPerPage_ * columns_.size();
+    Page page;
+    std::uint64_t* first = page.cells.Reserve(cells);
+    // Room for as many bytes as the page before took, so that the page is rarely moved while it
+    // fills; what is left over goes back when it is full.
+    if (!pages_.empty()) page.bytes.Reserve(std::min(pages_.back().byteCount + pages_.back().byteCount / 8, kPageBytes + kPageBytes / 8));
+    firstRows_.reserve(firstRows_.size() + 1);
+    pages_.push_back(std::move(page));  // the block, and so first, stays where it is
+    firstRows_.push_back(rowCount_);
+    nextCell_ = first;
+    cellsLeft_ = cells;
+}
+
+void ResultStore::FinishPage() {
+    Page& page = pages_.back();
+    page.cellCount = (rowCount_ - firstRows_.back()) * columns_.size();
+    page.cells.Commit(page.cellCount);
+    page.cells.ShrinkToFit();
+    page.byteCount = page.bytes.size();
+    page.bytes.ShrinkToFit();
+    nextCell_ = nullptr;
+    cellsLeft_ = 0;
+    const std::size_t size = PageMemory(page);
+    if (heldBytes_ + size > budget_) Spill(page);
+    if (!page.inFile) heldBytes_ += size;
+}
+
+void ResultStore::Spill(Page& page) {
+    if (!file_) {
+        auto made = data::TempFile::Create(spillDirectory_);
+        if (!made) return Fail(made.error().message);
+        file_ = std::move(*made);
+    }
+    const std::size_t cellBytes = page.cellCount * sizeof(std::uint64_t);
+    const std::uint64_t total = cellBytes + page.byteCount;
+    if (total > spillWriteLimit_ || fileEnd_ > spillWriteLimit_ - total)
+        return Fail("No space left on device");
+    auto written = file_.WriteAt(fileEnd_, page.cells.data(), cellBytes);
+    if (written && page.byteCount > 0)
+        written = file_.WriteAt(fileEnd_ + cellBytes, page.bytes.data(), page.byteCount);
+    if (!written) return Fail(written.error().message);
+    page.fileOffset = fileEnd_;
+    page.inFile = true;
+    fileEnd_ += total;
+    page.cells = {};
+    page.bytes = {};
+}
+
+void ResultStore::Fail(std::string reason) {
+    // The page that could not be written stays in memory: every row read so far stays whole.
+    failed_ = true;
+    failureText_ = text::kSpillWriteFailedBefore + std::to_string(rowCount_) +
+                   text::kSpillWriteFailedAfter + reason;
+}
+
+void ResultStore::AppendWord(std::uint64_t word) {
+    *nextCell_++ = word;
+    --cellsLeft_;
+    if (++columnOfNext_ == columns_.size()) {
+        columnOfNext_ = 0;
+        ++rowCount_;
+        if (cellsLeft_ == 0 || pages_.back().bytes.size() >= kPageBytes) FinishPage();
+    }
+}
+
+char* ResultStore::AppendBytes(std::size_t size, std::uint64_t* offset) {
+    if (size > byteLimit_ - appendedBytes_) throw std::bad_alloc();
+    PlainBuffer<char>& bytes = pages_.back().bytes;
+    *offset = bytes.size();
+    assert(*offset + size <= kOffsetMask);
+    char* at = bytes.Reserve(size);
+    bytes.Commit(size);
+    appendedBytes_ += size;
+    return at;
+}
+
+void ResultStore::AppendArenaCell(unsigned tag, std::string_view value) {
+    if (failed_) return;
+    if (cellsLeft_ == 0) StartPage();
+    const std::uint64_t size = value.size();
+    std::uint64_t offset = 0;
+    if (size >= kLongLength) {
+        char* at = AppendBytes(sizeof size + value.size(), &offset);
+        std::memcpy(at, &size, sizeof size);
+        std::memcpy(at + sizeof size, value.data(), value.size());
+    } else if (size > 0) {
+        std::memcpy(AppendBytes(value.size(), &offset), value.data(), value.size());
+    }
+    AppendWord(Tagged(tag, std::min(size, kLongLength) << kLengthShift | offset));
+}
+
+void ResultStore::AppendNull() {
+    if (failed_) return;
+    if (cellsLeft_ == 0) StartPage();
+    AppendWord(Tagged(kTagNull, 0));
+}
+
+void ResultStore::AppendInteger(std::int64_t value) {
+    if (failed_) return;
+    if (cellsLeft_ == 0) StartPage();
+    if (FitsInWord(value)) {
+        AppendWord(Tagged(kTagInteger, static_cast<std::uint64_t>(value) & kValueMask));
+        return;
+    }
+    std::uint64_t offset = 0;
+    std::memcpy(AppendBytes(sizeof value, &offset), &value, sizeof value);
+    AppendWord(Tagged(kTagWideInteger, offset));
+}
+
+void ResultStore::AppendReal(double value) {
+    if (failed_) return;
+    if (cellsLeft_ == 0) StartPage();
+    std::uint64_t offset = 0;
+    std::memcpy(AppendBytes(sizeof value, &offset), &value, sizeof value);
+    AppendWord(Tagged(kTagReal, offset));
+}
+
+void ResultStore::AppendText(std::string_view utf8) {
+    AppendArenaCell(kTagText, utf8);
+}
+
+void ResultStore::AppendBlob(std::string_view bytes) {
+    AppendArenaCell(kTagBlob, bytes);
+}
+
+void ResultStore::Append(CellKind kind, std::string_view bytes) {
+    switch (kind) {
+        case CellKind::kNull:
+            return AppendNull();
+        case CellKind::kInteger:
+            return AppendArenaCell(kTagIntegerText, bytes);
+        case CellKind::kFloat:
+            return AppendArenaCell(kTagRealText, bytes);
+        case CellKind::kText:
+            return AppendArenaCell(kTagText, bytes);
+        case CellKind::kBlob:
+            return AppendArenaCell(kTagBlob, bytes);
+    }
+}
+
+std::size_t ResultStore::PageMemory(const Page& page) {
+    return page.cells.capacity() * sizeof(std::uint64_t) + page.bytes.capacity();
+}
+
+std::size_t ResultStore::PageOf(std::size_t row) const {
+    std::size_t p = lastPage_;
+    if (p < pages_.size() && firstRows_[p] <= row &&
+        (p + 1 == pages_.size() || row < firstRows_[p + 1]))
+        return p;
+    p = static_cast<std::size_t>(std::upper_bound(firstRows_.begin(), firstRows_.end(), row) -
+                                 firstRows_.begin()) -
+        1;
+    lastPage_ = p;
+    return p;
+}
+
+ResultStore::PageView ResultStore::View(std::size_t p) const {
+    const Page& page = pages_[p];
+    if (!page.inFile) return {page.cells.data(), page.bytes.data()};
+    const auto viewOf = [&](const CachedPage& slot) {
+        return PageView{slot.block.data(),
+                        reinterpret_cast<const char*>(slot.block.data() + page.cellCount)};
+    };
+    CachedPage* victim = &cache_[0];
+    for (CachedPage& slot : cache_) {
+        if (slot.page == p) {
+            slot.lastUse = ++useClock_;
+            return viewOf(slot);
+        }
+        if (slot.lastUse < victim->lastUse) victim = &slot;
+    }
+    const std::size_t words = page.cellCount + (page.byteCount + 7) / 8;
+    // A slot that once held a page of a huge row gives that memory back.
+    if (victim->block.capacity() > 2 * words + kCellsPerPage) victim->block = {};
+    victim->block.Clear();
+    victim->page = SIZE_MAX;
+    std::uint64_t* block = victim->block.Reserve(words);
+    victim->block.Commit(words);
+    const auto read = file_.ReadAt(page.fileOffset, block,
+                                   page.cellCount * sizeof(std::uint64_t) + page.byteCount);
+    if (!read) {
+        // Shown as empty cells; tried again at the next look.
+        std::fill(block, block + page.cellCount, Tagged(kTagText, 0));
+        failureText_ = text::kSpillReadFailed + read.error().message;
+        return viewOf(*victim);
+    }
+    victim->page = p;
+    victim->lastUse = ++useClock_;
+    return viewOf(*victim);
+}
+
+std::uint64_t ResultStore::Word(std::size_t row, std::size_t col, PageView* view) const {
+    assert(col < columns_.size() && row < RowCount());
+    const std::size_t p = PageOf(row);
+    *view = View(p);
+    return view->cells[(row - firstRows_[p]) * columns_.size() + col];
+}
+
+CellKind ResultStore::Kind(std::size_t row, std::size_t col) const {
+    PageView view;
+    switch (TagOf(Word(row, col, &view))) {
+        case kTagNull:
+            return CellKind::kNull;
+        case kTagInteger:
+        case kTagWideInteger:
+        case kTagIntegerText:
+            return CellKind::kInteger;
+        case kTagReal:
+        case kTagRealText:
+            return CellKind::kFloat;
+        case kTagBlob:
+            return CellKind::kBlob;
+        default:
+            return CellKind::kText;
+    }
+}
+
+CellRef ResultStore::Cell(std::size_t row, std::size_t col, NumberScratch& scratch) const {
+    PageView view;
+    const std::uint64_t word = Word(row, col, &view);
+    switch (TagOf(word)) {
+        case kTagNull:
+            return {CellRef::Type::kNull, {}};
+        case kTagInteger:
+            return {CellRef::Type::kInteger, IntegerText(InlineInteger(word), scratch)};
+        case kTagWideInteger:
+            return {CellRef::Type::kInteger,
+                    IntegerText(ArenaValue<std::int64_t>(word, view.bytes), scratch)};
+        case kTagReal:
+            return {CellRef::Type::kReal, RealText(ArenaValue<double>(word, view.bytes), scratch)};
+        case kTagIntegerText:
+            return {CellRef::Type::kInteger, ArenaBytes(word, view.bytes)};
+        case kTagRealText:
+            return {CellRef::Type::kReal, ArenaBytes(word, view.bytes)};
+        case kTagBlob:
+            return {CellRef::Type::kBlob, ArenaBytes(word, view.bytes)};
+        default:
+            return {CellRef::Type::kText, ArenaBytes(word, view.bytes)};
+    }
+}
+
+std::string_view ResultStore::CellText(std::size_t row, std::size_t col, NumberScratch& scratch,
+                                       std::string& made) const {
+    const CellRef cell = Cell(row, col, scratch);
+    switch (cell.type) {
+        case CellRef::Type::kNull:
+            made = "null";
+            return made;
+        case CellRef::Type::kBlob:
+            made = BlobText(cell.bytes);
+            return made;
+        default:
+            return cell.bytes;
+    }
+}
+
+std::string ResultStore::CellText(std::size_t row, std::size_t col) const {
+    NumberScratch scratch;
+    std::string made;
+    const std::string_view text = CellText(row, col, scratch, made);
+    return text.data() == made.data() ? made : std::string(text);
+}
+
+std::size_t ResultStore::MemoryBytes() const {
+    std::size_t total = sizeof(*this) + heldBytes_ + pages_.capacity() * sizeof(Page) +
+                        firstRows_.capacity() * sizeof(std::size_t) +
+                        columns_.capacity() * sizeof(std::string);
+    if (cellsLeft_ > 0) total += PageMemory(pages_.back());
+    for (const CachedPage& slot : cache_) total += slot.block.capacity() * sizeof(std::uint64_t);
+    for (const std::string& name : columns_) total += name.capacity();
+    return total;
 }
 
 std::vector<std::string> ColumnNamesOf(const data::SqliteLibrary& db, const data::Statement& stmt) {
@@ -114,32 +458,30 @@ std::vector<std::string> ColumnNamesOf(const data::SqliteLibrary& db, const data
     return names;
 }
 
-void AppendCurrentRow(ResultStore& store, const data::SqliteLibrary& db,
+bool AppendCurrentRow(ResultStore& store, const data::SqliteLibrary& db,
                       const data::Statement& stmt) {
     const int count = static_cast<int>(store.ColumnCount());
-    data::SqliteLibrary::NumberScratch scratch;
     for (int col = 0; col < count; ++col) {
-        int type = SQLITE_NULL;
-        const std::string_view bytes = db.ColumnView(stmt, col, &type, scratch);
-        CellKind kind = CellKind::kText;
-        switch (type) {
-            case SQLITE_NULL:
-                kind = CellKind::kNull;
-                break;
+        const data::SqliteLibrary::Value value = db.ColumnValue(stmt, col);
+        switch (value.type) {
             case SQLITE_INTEGER:
-                kind = CellKind::kInteger;
+                store.AppendInteger(value.integer);
                 break;
             case SQLITE_FLOAT:
-                kind = CellKind::kFloat;
+                store.AppendReal(value.real);
+                break;
+            case SQLITE_TEXT:
+                store.AppendText(value.bytes);
                 break;
             case SQLITE_BLOB:
-                kind = CellKind::kBlob;
+                store.AppendBlob(value.bytes);
                 break;
             default:
+                store.AppendNull();
                 break;
         }
-        store.Append(kind, bytes);
     }
+    return !store.Failed();
 }
 
 }  // namespace model

@@ -1,15 +1,24 @@
 #pragma once
-// The rows of one query's result, kept compact enough for a million-row result: every cell's
-// bytes go into one contiguous buffer and each cell costs one 64-bit word (end offset and kind),
-// so no cell owns a std::string. The data list (a virtual list view) asks it for cell texts.
+// The rows of one query's result, kept compact for results of any size. Each cell is one 64-bit
+// word: NULL is a mark, an integer sits in the word itself (or, when too wide, in 8 bytes beside
+// it), a real's 8 bytes and a text's or a blob's bytes go into a byte arena. A number's text is
+// made only when the cell is shown, copied or exported. Rows go in pages of whole rows; past a
+// memory budget, whole pages go to a temporary file and are read back through a small cache of
+// pages, so a result of many millions of rows takes a bounded amount of memory.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "data/TempFile.h"
+#include "model/NumberText.h"
+#include "model/TableWriter.h"
 
 namespace data {
 class SqliteLibrary;
@@ -45,6 +54,19 @@ public:
         return data_ + size_;
     }
     void Commit(std::size_t n) { size_ += n; }
+    void Clear() { size_ = 0; }
+    // Gives back the room beyond size (in place, without a copy, as realloc shrinks).
+    void ShrinkToFit() {
+        if (capacity_ == size_) return;
+        if (size_ == 0) {
+            PlainBuffer().swap(*this);
+            return;
+        }
+        if (void* shrunk = std::realloc(data_, size_ * sizeof(T))) {
+            data_ = static_cast<T*>(shrunk);
+            capacity_ = size_;
+        }
+    }
 
     void swap(PlainBuffer& other) noexcept {
         std::swap(data_, other.data_);
@@ -72,9 +94,24 @@ private:
 // A value's storage class as SQLite reported it when the row was read.
 enum class CellKind : std::uint8_t { kNull, kInteger, kFloat, kText, kBlob };
 
+// The memory budget of one result before its rows go to a temporary file: the environment's
+// DORVEL_RESULT_BUDGET_MB (a whole number of megabytes, at least 1) when set, else a quarter of
+// the physical memory, at most 2 GB (2 GB when the system does not say).
+std::size_t ResultBudgetFor(const char* budgetMbSetting, std::uint64_t physicalBytes);
+// The same for this process and machine.
+std::size_t DefaultResultBudget();
+
 class ResultStore {
 public:
-    // Forgets every row and takes the result's column names.
+    ResultStore();
+    ResultStore(ResultStore&& other) noexcept;
+    ResultStore& operator=(ResultStore&& other) noexcept;
+    ResultStore(const ResultStore&) = delete;
+    ResultStore& operator=(const ResultStore&) = delete;
+    ~ResultStore();
+
+    // Forgets every row (and the temporary file) and takes the result's column names. Keeps the
+    // budget and the other settings below.
     void Reset(std::vector<std::string> columns);
     void Clear() { Reset({}); }
 
@@ -84,36 +121,109 @@ public:
     const std::vector<std::string>& Columns() const { return columns_; }
 
     CellKind Kind(std::size_t row, std::size_t col) const;
-    // The stored bytes: SQLite's own text for integers, floats and text, the bytes of a blob,
-    // nothing for NULL.
-    std::string_view Raw(std::size_t row, std::size_t col) const;
+    // One cell as the writers take it: a number as SQLite's own text of it, made into scratch; a
+    // text's UTF-8; a blob's raw bytes; nothing for NULL. The view holds until the store changes
+    // or reads a page back from its file (a cell of a row far away may do that): take a row's
+    // cells together, then use them.
+    CellRef Cell(std::size_t row, std::size_t col, NumberScratch& scratch) const;
     // What the data list shows: "null" for NULL, "BLOB 3 字节: 00 1A FF" for a blob (at most
-    // 16 bytes shown, then " …"), the stored text otherwise.
+    // 16 bytes shown, then " …"), the text otherwise (SQLite's text for a number).
     std::string CellText(std::size_t row, std::size_t col) const;
+    // The same without a copy where there is one to view: a number's text made into scratch, a
+    // text's own bytes; the text of NULL or a blob is made into made. Holds as Cell's view does.
+    std::string_view CellText(std::size_t row, std::size_t col, NumberScratch& scratch,
+                              std::string& made) const;
 
-    // Bytes held, capacity included.
+    // Bytes held in memory, capacity included; the rows in the temporary file are not counted.
     std::size_t MemoryBytes() const;
+    // Bytes written to the temporary file.
+    std::uint64_t SpilledBytes() const { return fileEnd_; }
 
     // Appends one cell; a row's cells come in column order. Needs at least one column. Throws
-    // std::bad_alloc when memory runs out (the store then holds the whole rows before).
+    // std::bad_alloc when memory runs out (the store then holds the whole rows before). Once the
+    // store has failed (see Failed), appending does nothing.
+    void AppendNull();
+    void AppendInteger(std::int64_t value);
+    void AppendReal(double value);
+    void AppendText(std::string_view utf8);
+    void AppendBlob(std::string_view bytes);
+    // A cell given as SQLite's bytes: the text of a number, a text, a blob; nothing for NULL.
     void Append(CellKind kind, std::string_view bytes);
     // Makes Append throw std::bad_alloc, as a failed allocation would, once the cells' bytes
     // would pass this many: running out of memory on demand, for tests. The store keeps it.
     void LimitBytes(std::size_t bytes) { byteLimit_ = bytes; }
 
+    // The memory the rows may take before further pages go to the temporary file.
+    void SetBudget(std::size_t bytes) { budget_ = bytes; }
+    std::size_t Budget() const { return budget_; }
+    // Where the temporary file goes; empty (the default) for the user's temporary folder.
+    void SetSpillDirectory(std::string utf8Path) { spillDirectory_ = std::move(utf8Path); }
+    // Makes writing the temporary file fail, as a full disk would, once it would pass this many
+    // bytes: for tests. The store keeps it.
+    void FailSpillWritesAfter(std::uint64_t bytes) { spillWriteLimit_ = bytes; }
+
+    // The temporary file could not be made or written: no further rows are taken and the rows
+    // before stay whole. Cleared by Reset.
+    bool Failed() const { return failed_; }
+    // Why, in Chinese, for the log; also set (without Failed) when reading rows back failed.
+    const std::string& FailureText() const { return failureText_; }
+
     void swap(ResultStore& other) noexcept;
 
 private:
-    std::size_t CellIndex(std::size_t row, std::size_t col) const;
-    std::size_t CellBegin(std::size_t cell) const;
+    struct Page {
+        PlainBuffer<std::uint64_t> cells;  // empty once in the file
+        PlainBuffer<char> bytes;
+        std::size_t cellCount = 0;
+        std::size_t byteCount = 0;
+        std::uint64_t fileOffset = 0;
+        bool inFile = false;
+    };
+    struct PageView {
+        const std::uint64_t* cells = nullptr;
+        const char* bytes = nullptr;
+    };
+    struct CachedPage {
+        std::size_t page = SIZE_MAX;
+        PlainBuffer<std::uint64_t> block;  // the page's cells, then its bytes
+        std::uint64_t lastUse = 0;
+    };
+    static constexpr std::size_t kCachedPages = 8;
+
+    void AppendWord(std::uint64_t word);
+    char* AppendBytes(std::size_t size, std::uint64_t* offset);
+    void AppendArenaCell(unsigned tag, std::string_view bytes);
+    void StartPage();
+    void FinishPage();
+    void Spill(Page& page);
+    void Fail(std::string text);
+    std::size_t PageOf(std::size_t row) const;
+    PageView View(std::size_t page) const;
+    std::uint64_t Word(std::size_t row, std::size_t col, PageView* view) const;
+    static std::size_t PageMemory(const Page& page);
 
     std::vector<std::string> columns_;
-    PlainBuffer<char> bytes_;
-    // Per cell: the end offset of its bytes in bytes_ in the low bits, its CellKind in the top 3.
-    PlainBuffer<std::uint64_t> cells_;
+    std::vector<Page> pages_;
+    std::vector<std::size_t> firstRows_;  // of each page, for the search by row
     std::size_t rowCount_ = 0;
     std::size_t columnOfNext_ = 0;  // where the next appended cell goes
+    std::size_t rowsPerPage_ = 1;
+    // The page being filled: where its next cell word goes and how many more it takes.
+    std::uint64_t* nextCell_ = nullptr;
+    std::size_t cellsLeft_ = 0;
+    std::size_t heldBytes_ = 0;  // of the whole pages kept in memory
+    std::size_t appendedBytes_ = 0;
     std::size_t byteLimit_ = SIZE_MAX;
+    std::size_t budget_;
+    std::string spillDirectory_;
+    std::uint64_t spillWriteLimit_ = UINT64_MAX;
+    data::TempFile file_;
+    std::uint64_t fileEnd_ = 0;
+    bool failed_ = false;
+    mutable std::string failureText_;  // a failed read back sets it too
+    mutable std::size_t lastPage_ = 0;  // the page of the last lookup, tried first
+    mutable std::array<CachedPage, kCachedPages> cache_;
+    mutable std::uint64_t useClock_ = 0;
 };
 
 inline void swap(ResultStore& a, ResultStore& b) noexcept {
@@ -123,9 +233,10 @@ inline void swap(ResultStore& a, ResultStore& b) noexcept {
 // The column names of a prepared statement (SQLite's column names, in order).
 std::vector<std::string> ColumnNamesOf(const data::SqliteLibrary& db, const data::Statement& stmt);
 
-// Appends the current row of a statement whose last step gave a row (100). Without the optional
-// column-type entry point, a NULL is told by its missing text and every other value is text.
-void AppendCurrentRow(ResultStore& store, const data::SqliteLibrary& db,
+// Appends the current row of a statement whose last step gave a row (100), numbers in binary.
+// False when the store took no more rows (see ResultStore::Failed): stop reading then. Without
+// the column-type entry point every value but NULL is kept as text.
+bool AppendCurrentRow(ResultStore& store, const data::SqliteLibrary& db,
                       const data::Statement& stmt);
 
 }  // namespace model

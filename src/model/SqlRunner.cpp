@@ -207,6 +207,7 @@ RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
         rc = session.BeginIfNeeded(stmt, &began);
         std::size_t rows = 0;
         bool outOfMemory = false;
+        bool storeFailed = false;
         if (rc == SQLITE_OK) {
             try {
                 if (isQuery) {
@@ -216,7 +217,10 @@ RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
                 }
                 while ((rc = db.Step(stmt)) == SQLITE_ROW) {
                     if (!isQuery) continue;
-                    AppendCurrentRow(pending, db, stmt);
+                    if (!AppendCurrentRow(pending, db, stmt)) {
+                        storeFailed = true;  // its temporary file could not be written
+                        break;
+                    }
                     ++rows;
                     if (rows == options.firstRows) ticker.ShowFirstRows();
                     if ((rows & clockCheckMask) == 0) ticker.Tick();
@@ -231,7 +235,14 @@ RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
         }
         ticker.SetRisky(false);
 
-        if (outOfMemory) {
+        if (storeFailed) {
+            // The rows read so far stay usable; the store says why it took no more.
+            db.Finalize(stmt);
+            report.lines.push_back(pending.FailureText());
+            report.adoptStore = true;
+            stoppedQuery = true;
+            AddFailure(report, SQLITE_FULL, "database or disk is full");
+        } else if (outOfMemory) {
             db.Finalize(stmt);
             ResultStore().swap(pending);  // gives the rows read back at once
             AddFailure(report, SQLITE_NOMEM,

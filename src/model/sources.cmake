@@ -8,6 +8,7 @@ set(DORVEL_MODEL_SOURCES
     src/model/SqlRunner.cpp
     src/model/LoadFailureText.cpp
     src/model/ResultStore.cpp
+    src/model/NumberText.cpp
     src/model/CellText.cpp
     src/model/CopyText.cpp
     src/model/RowSelection.cpp

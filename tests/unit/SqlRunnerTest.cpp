@@ -300,6 +300,28 @@ TEST_F(SqlRunnerTest, RowsThatDoNotFitInMemoryFailTheQueryAndAreFreed) {
     EXPECT_EQ(Run("select 2").lines, (Lines{"Query Count : 1", kOk0}));
 }
 
+TEST_F(SqlRunnerTest, ATemporaryFileThatCannotBeWrittenStopsTheQueryKeepingItsRows) {
+    pending_.SetBudget(64 * 1024);
+    pending_.FailSpillWritesAfter(0);  // a full disk
+    const RunReport r =
+        Run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000) "
+            "select i, printf('%08d', i) from n; select 'not reached'");
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_EQ(r.lines[0], pending_.FailureText());
+    EXPECT_NE(r.lines[0].find("临时文件写入失败"), std::string::npos);
+    EXPECT_EQ(r.lines[1], "Code:13. Message:database or disk is full. Row:0");
+    EXPECT_TRUE(r.adoptStore);
+    EXPECT_EQ(r.page, ResultPage::kData);
+    // What was read before the failure is whole and in order.
+    const std::size_t kept = pending_.RowCount();
+    ASSERT_GT(kept, 0u);
+    ASSERT_LT(kept, 200000u);
+    EXPECT_NE(r.lines[0].find(std::to_string(kept)), std::string::npos);
+    EXPECT_EQ(pending_.CellText(0, 0), "1");
+    EXPECT_EQ(pending_.CellText(kept - 1, 1), (std::string(8 - std::to_string(kept).size(), '0') +
+                                               std::to_string(kept)));
+}
+
 TEST_F(SqlRunnerTest, AScriptOfShortStatementsHearsFromTheWindowBetweenThem) {
     Run("create table t(a)");
     constexpr int kStatements = 40000;
