@@ -12,6 +12,7 @@
 #include "model/CopyText.h"
 #include "model/Layout.h"
 #include "model/ResultStore.h"
+#include "model/SqlRunner.h"
 #include "win/Dpi.h"
 
 namespace app {
@@ -293,7 +294,7 @@ void ResultViews::ShowStore(const model::ResultStore* store) {
         dataList_.AddColumn(store_->Columns()[col], base::Scale(kMinColumnWidth, dpi_));
     FitColumns();
     if (store_) {
-        const std::size_t rows = std::min<std::size_t>(store_->RowCount(), INT_MAX);
+        const std::size_t rows = std::min<std::size_t>(store_->RowCount(), model::kShownRowLimit);
         ListView_SetItemCountEx(list, static_cast<int>(rows), 0);
     }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
@@ -306,7 +307,7 @@ void ResultViews::RowsGrew() {
         ShowStore(store_);
         return;
     }
-    const std::size_t rows = std::min<std::size_t>(store_->RowCount(), INT_MAX);
+    const std::size_t rows = std::min<std::size_t>(store_->RowCount(), model::kShownRowLimit);
     ListView_SetItemCountEx(dataList_.Hwnd(), static_cast<int>(rows),
                             LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     if (fittedRows_ < kWidthSampleRows && rows > fittedRows_) FitColumns();

@@ -74,18 +74,20 @@ bool SchemaTree::Create(HWND parent, int id, int dpi) {
     BuildImages();
 
     byProgram_ = true;
+    const bool added = AddCategories();
+    // "表" starts open although it has no children yet, so its first objects show at once.
+    if (added) TreeView_SetItemState(tree_.Hwnd(), categories_[0], TVIS_EXPANDED, TVIS_EXPANDED);
+    if (added) tree_.Select(categories_[0]);
+    byProgram_ = false;
+    return added;
+}
+
+bool SchemaTree::AddCategories() {
     for (int i = 0; i < kCategoryCount; ++i) {
         const int image = static_cast<int>(kCategories[i].image);
         categories_[i] = tree_.Insert(nullptr, kCategories[i].caption, image, image, 0);
-        if (!categories_[i]) {
-            byProgram_ = false;
-            return false;
-        }
+        if (!categories_[i]) return false;
     }
-    // "表" starts open although it has no children yet, so its first objects show at once.
-    TreeView_SetItemState(tree_.Hwnd(), categories_[0], TVIS_EXPANDED, TVIS_EXPANDED);
-    tree_.Select(categories_[0]);
-    byProgram_ = false;
     return true;
 }
 
@@ -176,17 +178,24 @@ void SchemaTree::List(const std::vector<model::SchemaObject>& objects) {
     const std::optional<Node> before = Current();
     relisting_ = true;
     byProgram_ = true;
-    // Leave the current item on a category first: deleting the current item would make the tree
-    // pick a neighbour of its own.
-    if (before && !before->isCategory) {
-        for (int c = 0; c < kCategoryCount; ++c)
-            if (kCategories[c].kind == before->kind) tree_.Select(categories_[c]);
-    }
+    // The category that stays current: the one of the object that was, or the one that was.
+    int currentCategory = 0;
+    for (int c = 0; c < kCategoryCount; ++c)
+        if (before && kCategories[c].kind == before->kind) currentCategory = c;
     SendMessageW(tree_.Hwnd(), WM_SETREDRAW, FALSE, 0);
+    // The categories go with all their objects and come back anew: removing a whole tree at once
+    // is quick, where removing thousands of objects one by one makes the tree work out its
+    // visible order again for each of them.
     for (int c = 0; c < kCategoryCount; ++c) {
         if (tree_.FirstChild(categories_[c])) open_[c] = tree_.Expanded(categories_[c]);
-        while (const HTREEITEM child = tree_.FirstChild(categories_[c])) tree_.Delete(child);
     }
+    TreeView_DeleteAllItems(tree_.Hwnd());
+    if (!AddCategories()) {
+        SendMessageW(tree_.Hwnd(), WM_SETREDRAW, TRUE, 0);
+        relisting_ = byProgram_ = false;
+        return;
+    }
+    tree_.Select(categories_[currentCategory]);
     for (const model::SchemaObject& object : objects) {
         for (int c = 0; c < kCategoryCount; ++c) {
             if (kCategories[c].kind != object.kind) continue;

@@ -85,6 +85,7 @@ private:
     int CategoryIndex(HTREEITEM item) const;  // -1 for an object node or none
     HTREEITEM FindObject(model::ObjectKind kind, const std::string& name) const;
     void SelectByProgram(HTREEITEM item);
+    bool AddCategories();  // the four, in order, without objects
     void RaiseCurrentChanged(int how);
     void OnRightClick();
     void KeepRefusedCollapseOpen();

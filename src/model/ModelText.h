@@ -23,6 +23,10 @@ inline constexpr const char* kReasonClose = "）";
 inline constexpr const char* kDatabaseLocked = "数据库被其他程序锁定，正在等待…（按 Esc 停止等待）";
 // A failure made SQLite roll back a transaction that was open before the statement.
 inline constexpr const char* kTransactionLost = "事务已被回滚：本事务中所有未提交的更改都已丢失。";
+// A result with more rows than the data list can count: the list's limit, then the rows left out.
+inline constexpr const char* kShownRowsBefore = "数据列表只显示前 ";
+inline constexpr const char* kShownRowsMiddle = " 行，其余 ";
+inline constexpr const char* kShownRowsAfter = " 行未显示";
 // A query stopped by Esc; the rows read so far stay on show. The count goes between the two.
 inline constexpr const char* kQueryStoppedBefore = "查询已停止，已读取 ";
 inline constexpr const char* kQueryStoppedAfter = " 行";

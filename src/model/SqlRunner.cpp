@@ -158,6 +158,12 @@ void AddFailure(RunReport& report, int code, std::string message) {
 
 }  // namespace
 
+std::optional<std::string> ShownRowsNote(std::uint64_t rows) {
+    if (rows <= kShownRowLimit) return std::nullopt;
+    return text::kShownRowsBefore + std::to_string(kShownRowLimit) + text::kShownRowsMiddle +
+           std::to_string(rows - kShownRowLimit) + text::kShownRowsAfter;
+}
+
 RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
                  const RunOptions& options) {
     data::SqliteLibrary& db = session.db_;
@@ -270,6 +276,8 @@ RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
         }
         if (isQuery) {
             report.lines.push_back("Query Count : " + std::to_string(rows));
+            if (std::optional<std::string> note = ShownRowsNote(rows))
+                report.lines.push_back(std::move(*note));
             report.adoptStore = true;
         }
         report.lines.push_back(MakeOutcome(SQLITE_OK, {}, session.RowsChangedBy(stmt)).Line());

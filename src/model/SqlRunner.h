@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <functional>
 #include <span>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +50,12 @@ struct RunOptions {
 };
 
 enum class ResultPage { kOutcome = 0, kData = 1 };  // the tabs "执行结果" and "查询数据"
+
+// The data list counts its rows in an int: of a larger result it shows this many.
+inline constexpr std::uint64_t kShownRowLimit = 2147483647;
+// The line after the count line of a result larger than that, saying how many rows are not
+// shown; nothing for a result that fits.
+std::optional<std::string> ShownRowsNote(std::uint64_t rows);
 
 struct RunReport {
     // For each statement in order: a query's count line "Query Count : N" (on success only),

@@ -317,6 +317,29 @@ TEST_F(ClientSessionTest, TreeListsEachKindAndItsPopupCommandsDropAndEmpty) {
     EXPECT_EQ(Column(shop, "select id from items"), std::vector<std::string>{"1"});
 }
 
+TEST_F(ClientSessionTest, AMillionRowsReadToTheEndWithTheTrueCountAndTheLastRowLast) {
+    const std::string path = MakeDatabase(
+        "big.db",
+        "create table big(id integer primary key, name text, price real, note text, raw blob);"
+        "insert into big select i, '名' || i, i / 3.0, case when i % 7 = 0 then null else "
+        "printf('%08d', i) end, randomblob(8) from (with recursive c(i) as (select 1 union all "
+        "select i + 1 from c where i < 1000000) select i from c);");
+    Start();
+    Connect("big.db");
+    NewLines();
+    Execute("select * from big");
+    EXPECT_EQ(NewLines(), (std::vector<std::string>{"Query Count : 1000000",
+                                                    "Code:0. Message:not an error. Row:0"}));
+    ASSERT_EQ(DataRows(), 1000000);
+    const std::vector<std::string> last = Column(
+        path, "select id || '|' || name || '|' || price || '|' || ifnull(note, 'null') from big "
+              "order by id desc limit 1");
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(Cell(999999, 0) + "|" + Cell(999999, 1) + "|" + Cell(999999, 2) + "|" +
+                  Cell(999999, 3),
+              last[0]);
+}
+
 TEST_F(ClientSessionTest, ExecuteReportsEachStatementAndFillsTheDataList) {
     MakeDatabase("shop.db", kShopSql);
     MainWindow& w = Start();

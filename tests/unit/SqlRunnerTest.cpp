@@ -470,3 +470,26 @@ TEST_F(SqlRunnerTest, AFailedWriteLeavesNoTransactionItBeganOpen) {
 }
 
 }  // namespace
+
+TEST(ShownRowsNote, SaysHowManyRowsTheDataListCannotCount) {
+    struct Case {
+        std::uint64_t rows;
+        const char* note;  // nullptr: none
+    };
+    const Case cases[] = {
+        {0, nullptr},
+        {2147483647, nullptr},
+        {2147483648ULL, "数据列表只显示前 2147483647 行，其余 1 行未显示"},
+        {5000000000ULL, "数据列表只显示前 2147483647 行，其余 2852516353 行未显示"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        const std::optional<std::string> note = model::ShownRowsNote(c.rows);
+        if (c.note) {
+            ASSERT_TRUE(note);
+            EXPECT_EQ(*note, c.note);
+        } else {
+            EXPECT_FALSE(note);
+        }
+    }
+}
