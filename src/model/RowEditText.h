@@ -12,6 +12,7 @@ inline constexpr const char* kEditGrouped = "该结果是分组、去重或合�
 inline constexpr const char* kEditView = "该结果来自视图，不能编辑";
 inline constexpr const char* kEditVirtual = "该结果来自虚拟表或系统表，不能编辑";
 inline constexpr const char* kEditRepeatedColumn = "该结果中同一列出现了多次，不能编辑";
+inline constexpr const char* kEditWhichRowid = "无法确定结果中的 rowid 是哪一列，不能编辑";
 inline constexpr const char* kEditNoKey = "该表的行无法定位，不能编辑";
 inline constexpr const char* kEditNoMetadata = "当前的 SQLite 库不提供列的来源，不能编辑";
 // SQLite's message follows.

@@ -181,9 +181,8 @@ std::expected<Shape, std::string> CheckShape(std::string_view sql) {
     if (top.empty()) return std::unexpected(text::kEditNotAQuery);
     if (top[0]->Is("with")) return std::unexpected(text::kEditSubquery);
     if (!top[0]->Is("select")) return std::unexpected(text::kEditNotAQuery);
-    std::size_t at = 1;
-    if (at < top.size() && top[at]->Is("distinct")) return std::unexpected(text::kEditGrouped);
-    std::size_t from = at;
+    if (top.size() > 1 && top[1]->Is("distinct")) return std::unexpected(text::kEditGrouped);
+    std::size_t from = 1;
     while (from < top.size() && !top[from]->Is("from")) ++from;
     if (from == top.size()) return std::unexpected(text::kEditExpression);
     const std::size_t fromPos = top[from]->pos;
@@ -208,12 +207,12 @@ std::expected<Shape, std::string> CheckShape(std::string_view sql) {
         i += 2;
     }
     if (i < top.size() && top[i]->text == "(") return std::unexpected(text::kEditVirtual);
-    const std::initializer_list<std::string_view> kClauses = {
+    const std::initializer_list<std::string_view> clauses = {
         "where", "group", "having", "order", "limit", "window", "union", "intersect", "except"};
-    const std::initializer_list<std::string_view> kJoins = {
+    const std::initializer_list<std::string_view> joins = {
         "join", "natural", "left", "right", "full", "inner", "cross", "outer", "on", "using"};
     if (i < top.size() && top[i]->Is("as")) ++i;
-    if (isName(i) && !IsAnyOf(*top[i], kClauses) && !IsAnyOf(*top[i], kJoins) &&
+    if (isName(i) && !IsAnyOf(*top[i], clauses) && !IsAnyOf(*top[i], joins) &&
         !top[i]->Is("indexed") && !top[i]->Is("not"))
         ++i;
     if (i < top.size() && top[i]->Is("indexed")) {
@@ -221,20 +220,16 @@ std::expected<Shape, std::string> CheckShape(std::string_view sql) {
     } else if (i < top.size() && top[i]->Is("not")) {
         i += 2;
     }
-    if (i < top.size() && !IsAnyOf(*top[i], kClauses))
-        return std::unexpected(text::kEditManyTables);
-    for (; i < top.size(); ++i) {
-        if (IsAnyOf(*top[i], {"group", "having"})) return std::unexpected(text::kEditGrouped);
-        if (IsAnyOf(*top[i], {"union", "intersect", "except"}))
+    if (i < top.size() && !IsAnyOf(*top[i], clauses)) return std::unexpected(text::kEditManyTables);
+    for (; i < top.size(); ++i)
+        if (IsAnyOf(*top[i], {"group", "having", "union", "intersect", "except"}))
             return std::unexpected(text::kEditGrouped);
-    }
     return shape;
 }
 
 struct TableColumn {
     std::string name;
     std::string type;
-    bool notNull = false;
     std::optional<std::string> defaultSql;
     int pk = 0;  // position in the primary key, from 1; 0 when not in it
     bool generated = false;
@@ -246,11 +241,6 @@ struct TableFacts {
     bool strict = false;
     std::vector<TableColumn> columns;
 };
-
-std::optional<std::string> OptionalText(const data::SqliteLibrary& db, const data::Statement& s,
-                                        int col) {
-    return db.ColumnText(s, col);
-}
 
 base::Result<TableFacts> ReadTableFacts(data::SqliteLibrary& db, const std::string& database,
                                         const std::string& table) {
@@ -271,18 +261,17 @@ base::Result<TableFacts> ReadTableFacts(data::SqliteLibrary& db, const std::stri
         return fail();
     }
     data::Statement info;
-    if (db.Prepare("select name, type, \"notnull\", dflt_value, pk, hidden "
+    if (db.Prepare("select name, type, dflt_value, pk, hidden "
                    "from pragma_table_xinfo(?1, ?2) order by cid",
                    info) != SQLITE_OK)
         return fail();
     db.BindText(info, 1, table);
     db.BindText(info, 2, database);
     while ((rc = db.Step(info)) == SQLITE_ROW) {
-        const int hidden = db.ColumnInt(info, 5);
+        const int hidden = db.ColumnInt(info, 4);  // 2 and 3: generated columns
         facts.columns.push_back({db.ColumnText(info, 0).value_or(""),
-                                 db.ColumnText(info, 1).value_or(""), db.ColumnInt(info, 2) != 0,
-                                 OptionalText(db, info, 3), db.ColumnInt(info, 4),
-                                 hidden == 2 || hidden == 3});
+                                 db.ColumnText(info, 1).value_or(""), db.ColumnText(info, 2),
+                                 db.ColumnInt(info, 3), hidden == 2 || hidden == 3});
     }
     if (rc != SQLITE_DONE) return fail();
     return facts;
@@ -296,11 +285,14 @@ const TableColumn* FindColumn(const TableFacts& facts, std::string_view name) {
 
 // A name for an extra column that the text of the query does not use anywhere.
 std::string FreeAlias(std::string_view sql, int index) {
-    std::string alias;
-    for (int n = 0;; ++n) {
-        alias = "dorvel_key_" + std::to_string(index) + (n ? "_" + std::to_string(n) : "");
-        if (sql.find(alias) == std::string_view::npos) return alias;
+    const std::string stem = "dorvel_key_" + std::to_string(index);
+    std::string alias = stem;
+    for (int n = 1; sql.find(alias) != std::string_view::npos; ++n) {
+        alias = stem;
+        alias += '_';
+        alias += std::to_string(n);
     }
+    return alias;
 }
 
 std::string Qualified(const EditableQuery& query) {
@@ -424,10 +416,15 @@ std::expected<EditableQuery, std::string> TraceQuery(data::SqliteLibrary& db,
         EditColumn column;
         column.heading = db.ColumnName(stmt, c);
         column.column = origins[c].column;
-        for (int d = 0; d < c; ++d)
-            if (SameName(origins[d].column, column.column))
-                return std::unexpected(text::kEditRepeatedColumn);
-        if (const TableColumn* table = FindColumn(*facts, column.column)) {
+        const TableColumn* table = FindColumn(*facts, column.column);
+        // SQLite calls the rowid itself "rowid", of type INTEGER, even when a column has that
+        // name; only the declared type can tell the two apart.
+        if (table && origins[c].column == "rowid" && !facts->withoutRowid) {
+            const std::string declared = db.ColumnDeclType(stmt, c);
+            if (SameName(table->type, "INTEGER")) return std::unexpected(text::kEditWhichRowid);
+            if (declared != table->type) table = nullptr;
+        }
+        if (table) {
             data::TableColumnFacts declared;
             if (db.TableColumn(out.database, out.table, table->name, declared) != SQLITE_OK)
                 return std::unexpected(text::kEditCannotRead + db.ErrorMessage());
@@ -444,6 +441,9 @@ std::expected<EditableQuery, std::string> TraceQuery(data::SqliteLibrary& db,
             column.notNull = true;
         }
         column.affinity = AffinityOf(column.declaredType, facts->strict);
+        for (const EditColumn& earlier : out.columns)
+            if (earlier.rowid == column.rowid && SameName(earlier.column, column.column))
+                return std::unexpected(text::kEditRepeatedColumn);
         out.columns.push_back(std::move(column));
     }
 

@@ -94,6 +94,7 @@ TEST_F(RowEditingTest, TracesSingleTableQueriesToTheirRowsAndRefusesTheRest) {
         {"select * from (select * from 学生)", "该结果来自子查询，不能编辑"},
         {"with x as (select * from 学生) select * from x", "该结果来自子查询，不能编辑"},
         {"select * from allthree", "该表的行无法定位，不能编辑"},
+        {"select 姓名, 班级, 姓名 as again from 学生", "该结果中同一列出现了多次，不能编辑"},
         {"select * from 学生; select 1", "只能编辑单条查询的结果"},
         {"delete from 学生", "该语句不是查询，不能编辑"},
     };
@@ -146,9 +147,13 @@ TEST_F(RowEditingTest, FieldsCarryDeclaredTypesConstraintsAndDefaults) {
     const EditableQuery shownRowid = Trace("select rowid, a from plain");
     EXPECT_TRUE(shownRowid.columns[0].rowid);
     EXPECT_FALSE(shownRowid.columns[0].Writable());
-    const EditableQuery rowidColumn = Trace("select rowid from odd");
+    const EditableQuery rowidColumn = Trace("select rowid, oid from odd");
     EXPECT_FALSE(rowidColumn.columns[0].rowid);  // a column of that name, to be written
     EXPECT_EQ(rowidColumn.columns[0].affinity, Affinity::kText);
+    EXPECT_TRUE(rowidColumn.columns[1].rowid);  // the rowid itself, though SQLite names it alike
+    ASSERT_EQ(db_.Exec("create table introwid(rowid integer, v)"), SQLITE_OK);
+    EXPECT_EQ(model::TraceQuery(db_, "select oid, v from introwid").error(),
+              "无法确定结果中的 rowid 是哪一列，不能编辑");
     const EditableQuery generated = Trace("select * from g");
     EXPECT_FALSE(generated.columns[1].Writable());
     const EditableQuery withoutRowid = Trace("select 名称 from 课程");
