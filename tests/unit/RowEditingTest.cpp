@@ -31,7 +31,9 @@ constexpr const char* kSchema =
     "create table allthree(rowid, _rowid_, oid);"
     "create table g(a int, b int generated always as (a * 2));"
     "insert into g(a) values(4);"
-    "create view 视图 as select id, 姓名 from 学生;";
+    "create view 视图 as select id, 姓名 from 学生;"
+    "attach ':memory:' as 附加;"
+    "create table 附加.t(a); insert into 附加.t values(1);";
 
 class RowEditingTest : public ::testing::Test {
 protected:
@@ -76,6 +78,8 @@ TEST_F(RowEditingTest, TracesSingleTableQueriesToTheirRowsAndRefusesTheRest) {
          {"名称"},
          {R"("code")"}},
         {"select * from 课程", "", {"code", "名称"}, {R"("code")"}},
+        {"select a from 附加.t", "", {"a"}, {"rowid"}},
+        {"select 姓名 from 学生 not indexed where id = 1", "", {"姓名"}, {"rowid"}},
         {"select rowid, b from plain", "", {"rowid", "b"}, {"rowid"}},
         {"select * from odd", "", {"rowid", "_rowid_", "v"}, {"oid"}},
         {"select * from g", "", {"a", "b"}, {"rowid"}},
