@@ -88,6 +88,12 @@ std::shared_ptr<SqliteApi> SqliteApi::Load(const std::string& utf8Path) {
     Resolve(lib, "sqlite3_column_name", api->columnName, missing);
     Resolve(lib, "sqlite3_reset", api->reset, missing);
     Resolve(lib, "sqlite3_data_count", api->dataCount, missing);
+    Resolve(lib, "sqlite3_bind_int64", api->bindInt64, missing);
+    Resolve(lib, "sqlite3_bind_double", api->bindDouble, missing);
+    Resolve(lib, "sqlite3_bind_text", api->bindText, missing);
+    Resolve(lib, "sqlite3_bind_blob", api->bindBlob, missing);
+    Resolve(lib, "sqlite3_bind_null", api->bindNull, missing);
+    Resolve(lib, "sqlite3_clear_bindings", api->clearBindings, missing);
     if (!missing.empty()) {
         failure.fault = LoadFault::kMissingEntryPoint;
         return api;
@@ -115,6 +121,10 @@ std::shared_ptr<SqliteApi> SqliteApi::Load(const std::string& utf8Path) {
     if (!api->valueType || !api->valueInt64 || !api->valueDouble || !api->valueText ||
         !api->valueBlob || !api->valueBytes)
         api->columnValue = nullptr;
+    Resolve(lib, "sqlite3_column_database_name", api->columnDatabaseName, optional);
+    Resolve(lib, "sqlite3_column_table_name", api->columnTableName, optional);
+    Resolve(lib, "sqlite3_column_origin_name", api->columnOriginName, optional);
+    Resolve(lib, "sqlite3_table_column_metadata", api->tableColumnMetadata, optional);
     return api;
 }
 

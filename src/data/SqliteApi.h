@@ -71,6 +71,12 @@ public:
     decltype(&sqlite3_column_name) columnName = nullptr;
     decltype(&sqlite3_reset) reset = nullptr;
     decltype(&sqlite3_data_count) dataCount = nullptr;
+    decltype(&sqlite3_bind_int64) bindInt64 = nullptr;
+    decltype(&sqlite3_bind_double) bindDouble = nullptr;
+    decltype(&sqlite3_bind_text) bindText = nullptr;
+    decltype(&sqlite3_bind_blob) bindBlob = nullptr;
+    decltype(&sqlite3_bind_null) bindNull = nullptr;
+    decltype(&sqlite3_clear_bindings) clearBindings = nullptr;
     // Only in builds with encryption support.
     int (*rekey)(sqlite3*, const void*, int) = nullptr;
     // Optional: resolved only when every required one is there; each missing one disables what
@@ -93,6 +99,11 @@ public:
     decltype(&sqlite3_value_text) valueText = nullptr;
     decltype(&sqlite3_value_blob) valueBlob = nullptr;
     decltype(&sqlite3_value_bytes) valueBytes = nullptr;
+    // Only in libraries built with SQLITE_ENABLE_COLUMN_METADATA.
+    decltype(&sqlite3_column_database_name) columnDatabaseName = nullptr;
+    decltype(&sqlite3_column_table_name) columnTableName = nullptr;
+    decltype(&sqlite3_column_origin_name) columnOriginName = nullptr;
+    decltype(&sqlite3_table_column_metadata) tableColumnMetadata = nullptr;
 
 private:
     SqliteApi() = default;

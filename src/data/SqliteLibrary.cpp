@@ -192,6 +192,56 @@ int SqliteLibrary::Finalize(Statement& stmt) {
     return rc;
 }
 
+int SqliteLibrary::CanBind(const Statement& stmt) {
+    if (!loaded_) return kNotLoaded;
+    if (!stmt) return Fail(SQLITE_MISUSE, "no statement");
+    assert(stmt.lib_ == this);
+    ClearOwnError();
+    return SQLITE_OK;
+}
+
+int SqliteLibrary::BindInt64(Statement& stmt, int index, std::int64_t value) {
+    if (const int rc = CanBind(stmt); rc != SQLITE_OK) return rc;
+    return api_->bindInt64(stmt.stmt_, index, value);
+}
+
+int SqliteLibrary::BindDouble(Statement& stmt, int index, double value) {
+    if (const int rc = CanBind(stmt); rc != SQLITE_OK) return rc;
+    return api_->bindDouble(stmt.stmt_, index, value);
+}
+
+int SqliteLibrary::BindText(Statement& stmt, int index, std::string_view value) {
+    if (const int rc = CanBind(stmt); rc != SQLITE_OK) return rc;
+    if (value.size() >= static_cast<std::size_t>(INT_MAX))
+        return Fail(SQLITE_TOOBIG, "text too long");
+    // A null pointer would bind NULL, so an empty view points at a real empty text.
+    const char* bytes = value.data() ? value.data() : "";
+    return api_->bindText(stmt.stmt_, index, bytes, static_cast<int>(value.size()),
+                          SQLITE_TRANSIENT);
+}
+
+int SqliteLibrary::BindBlob(Statement& stmt, int index, std::span<const std::uint8_t> value) {
+    if (const int rc = CanBind(stmt); rc != SQLITE_OK) return rc;
+    if (value.size() >= static_cast<std::size_t>(INT_MAX))
+        return Fail(SQLITE_TOOBIG, "blob too long");
+    static const std::uint8_t kNoBytes = 0;  // as in BindText: never a null pointer
+    const void* bytes = value.data() ? value.data() : &kNoBytes;
+    return api_->bindBlob(stmt.stmt_, index, bytes, static_cast<int>(value.size()),
+                          SQLITE_TRANSIENT);
+}
+
+int SqliteLibrary::BindNull(Statement& stmt, int index) {
+    if (const int rc = CanBind(stmt); rc != SQLITE_OK) return rc;
+    return api_->bindNull(stmt.stmt_, index);
+}
+
+int SqliteLibrary::ClearBindings(Statement& stmt) {
+    if (!loaded_) return kNotLoaded;
+    if (!stmt) return SQLITE_OK;
+    ClearOwnError();
+    return api_->clearBindings(stmt.stmt_);
+}
+
 int SqliteLibrary::Exec(const std::string& sql, std::string* errorText) {
     if (errorText) errorText->clear();
     if (!loaded_) {
@@ -455,6 +505,37 @@ SqliteLibrary::Value SqliteLibrary::ColumnValue(const Statement& stmt, int col) 
             return v;
         }
     }
+}
+
+bool SqliteLibrary::HasColumnMetadata() const {
+    return loaded_ && api_->columnDatabaseName && api_->columnTableName && api_->columnOriginName &&
+           api_->tableColumnMetadata;
+}
+
+ColumnOrigin SqliteLibrary::OriginOf(const Statement& stmt, int col) const {
+    if (!stmt || !HasColumnMetadata()) return {};
+    return {CopyText(api_->columnDatabaseName(stmt.stmt_, col)),
+            CopyText(api_->columnTableName(stmt.stmt_, col)),
+            CopyText(api_->columnOriginName(stmt.stmt_, col))};
+}
+
+int SqliteLibrary::TableColumn(const std::string& database, const std::string& table,
+                               const std::string& column, TableColumnFacts& out) {
+    out = {};
+    if (!loaded_) return kNotLoaded;
+    if (!HasColumnMetadata())
+        return Fail(kNotAvailable, "this SQLite library has no column metadata");
+    if (!db_) return Fail(SQLITE_MISUSE, kNoDatabase);
+    ClearOwnError();
+    const char* type = nullptr;
+    const char* collation = nullptr;
+    int notNull = 0, primaryKey = 0, autoIncrement = 0;
+    const int rc = api_->tableColumnMetadata(db_, database.empty() ? nullptr : database.c_str(),
+                                             table.c_str(), column.c_str(), &type, &collation,
+                                             &notNull, &primaryKey, &autoIncrement);
+    if (rc != SQLITE_OK) return rc;
+    out = {CopyText(type), CopyText(collation), notNull != 0, primaryKey != 0, autoIncrement != 0};
+    return rc;
 }
 
 }  // namespace data

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,25 @@ class SqliteLibrary;
 inline constexpr int kNotLoaded = SQLITE_ERROR;
 // Result code of rekey when the loaded library was built without encryption support.
 inline constexpr int kNotAvailable = SQLITE_MISUSE;
+
+// Where a result column is read from, by SQLite's column metadata: the database ("main",
+// "temp" or an attached name), the table and the table's column ("rowid" for the row's own key
+// when the table has no INTEGER PRIMARY KEY). Empty names for an expression, and for every
+// column when the library lacks the metadata entry points.
+struct ColumnOrigin {
+    std::string database;
+    std::string table;
+    std::string column;
+};
+
+// What the schema declares for one column of a table (sqlite3_table_column_metadata).
+struct TableColumnFacts {
+    std::string declaredType;  // as written, "" when none
+    std::string collation;
+    bool notNull = false;
+    bool primaryKey = false;  // part of the primary key
+    bool autoIncrement = false;
+};
 
 // A prepared statement, owned by the caller. Finalized by Finalize() or on destruction, and by
 // the connection's Close() if still alive then, so a connection always closes cleanly.
@@ -81,6 +101,15 @@ public:
     int Step(Statement& stmt);
     int Reset(Statement& stmt);
     int Finalize(Statement& stmt);
+
+    // Parameters count from 1. SQLite copies texts and blobs, so the caller's bytes may go at
+    // once. An empty text or blob binds '' or a zero-length blob, never NULL.
+    int BindInt64(Statement& stmt, int index, std::int64_t value);
+    int BindDouble(Statement& stmt, int index, double value);
+    int BindText(Statement& stmt, int index, std::string_view value);
+    int BindBlob(Statement& stmt, int index, std::span<const std::uint8_t> value);
+    int BindNull(Statement& stmt, int index);
+    int ClearBindings(Statement& stmt);
 
     // Runs one or more statements for their effect; *errorText receives SQLite's error text.
     int Exec(const std::string& sql, std::string* errorText = nullptr);
@@ -142,6 +171,13 @@ public:
     // text counts as complete, so that each semicolon ends a statement.
     bool HasComplete() const;
     bool IsComplete(const char* sql) const;
+    // Column metadata (a library built with SQLITE_ENABLE_COLUMN_METADATA).
+    bool HasColumnMetadata() const;
+    ColumnOrigin OriginOf(const Statement& stmt, int col) const;
+    // SQLite's code; SQLITE_ERROR with its message for a table or column that does not exist,
+    // kNotAvailable without the entry point. The database may be "" to search them all.
+    int TableColumn(const std::string& database, const std::string& table,
+                    const std::string& column, TableColumnFacts& out);
 
     // For reading many rows fast: one column of the current row as SQLite holds it, with the
     // fewest calls the value needs. Its storage class (as ColumnType), an integer or a real in
@@ -167,6 +203,8 @@ private:
     // ErrorCode/ErrorMessage give until the next call into SQLite.
     int Fail(int code, std::string message);
     void ClearOwnError() { ownError_ = false; }
+    // SQLITE_OK when a parameter of stmt can be bound.
+    int CanBind(const Statement& stmt);
 
     std::string libraryPath_;
     std::shared_ptr<const SqliteApi> api_;  // never null; shared by the process's connections

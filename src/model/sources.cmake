@@ -28,6 +28,7 @@ set(DORVEL_MODEL_SOURCES
     src/model/SqlSplitter.cpp
     src/model/StatementBounds.cpp
     src/model/QueryPlan.cpp
+    src/model/RowEditing.cpp
 )
 if(WIN32)
     list(APPEND DORVEL_MODEL_SOURCES src/model/CodePage_win.cpp)

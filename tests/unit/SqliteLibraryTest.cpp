@@ -77,6 +77,58 @@ TEST_F(SqliteLibraryTest, TextsBlobsAndNullCopiedOutWhole) {
     EXPECT_TRUE(db_.ColumnBlob(stmt, 2).empty());
 }
 
+TEST_F(SqliteLibraryTest, BoundValuesKeepTheirKindAndEmptyIsNotNull) {
+    Statement stmt;
+    ASSERT_EQ(db_.Prepare("select typeof(?1), ?1, typeof(?2), typeof(?3), length(?3), "
+                          "typeof(?4), typeof(?5), length(?5), typeof(?6), ?7",
+                          stmt),
+              SQLITE_OK);
+    const std::string withNul("a\0b", 3);
+    ASSERT_EQ(db_.BindInt64(stmt, 1, INT64_MIN), SQLITE_OK);
+    ASSERT_EQ(db_.BindDouble(stmt, 2, 0.5), SQLITE_OK);
+    ASSERT_EQ(db_.BindText(stmt, 3, std::string_view()), SQLITE_OK);
+    ASSERT_EQ(db_.BindNull(stmt, 4), SQLITE_OK);
+    ASSERT_EQ(db_.BindBlob(stmt, 5, {}), SQLITE_OK);
+    ASSERT_EQ(db_.BindBlob(stmt, 6, std::vector<std::uint8_t>{1, 2}), SQLITE_OK);
+    ASSERT_EQ(db_.BindText(stmt, 7, withNul), SQLITE_OK);
+    EXPECT_EQ(db_.BindNull(stmt, 8), SQLITE_RANGE);
+    ASSERT_EQ(db_.Step(stmt), SQLITE_ROW);
+    const std::vector<std::optional<std::string>> want = {
+        "integer", "-9223372036854775808", "real", "text", "0", "null", "blob", "0", "blob",
+        withNul};
+    for (int c = 0; c < static_cast<int>(want.size()); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(db_.ColumnText(stmt, c), want[static_cast<std::size_t>(c)]);
+    }
+    ASSERT_EQ(db_.Reset(stmt), SQLITE_OK);
+    ASSERT_EQ(db_.ClearBindings(stmt), SQLITE_OK);
+    ASSERT_EQ(db_.Step(stmt), SQLITE_ROW);
+    EXPECT_EQ(db_.ColumnText(stmt, 0), "null");
+}
+
+TEST_F(SqliteLibraryTest, ColumnMetadataTracesResultColumnsToTheirTable) {
+    ASSERT_TRUE(db_.HasColumnMetadata());
+    ASSERT_EQ(db_.Exec("create table 学生(id integer primary key, 姓名 varchar(8) not null "
+                       "collate nocase, b)"),
+              SQLITE_OK);
+    Statement stmt;
+    ASSERT_EQ(db_.Prepare("select 姓名 as n, rowid, b + 1 from 学生", stmt), SQLITE_OK);
+    const data::ColumnOrigin name = db_.OriginOf(stmt, 0);
+    EXPECT_EQ(name.database, "main");
+    EXPECT_EQ(name.table, "学生");
+    EXPECT_EQ(name.column, "姓名");
+    EXPECT_EQ(db_.OriginOf(stmt, 1).column, "id");  // the INTEGER PRIMARY KEY is the rowid
+    EXPECT_EQ(db_.OriginOf(stmt, 2).table, "");     // an expression
+    data::TableColumnFacts facts;
+    ASSERT_EQ(db_.TableColumn("main", "学生", "姓名", facts), SQLITE_OK);
+    EXPECT_EQ(facts.declaredType, "varchar(8)");
+    EXPECT_EQ(facts.collation, "nocase");
+    EXPECT_TRUE(facts.notNull);
+    EXPECT_FALSE(facts.primaryKey);
+    EXPECT_EQ(db_.TableColumn("main", "学生", "missing", facts), SQLITE_ERROR);
+    EXPECT_EQ(db_.ErrorMessage(), "no such table column: 学生.missing");
+}
+
 TEST_F(SqliteLibraryTest, ChineseTextRoundTripsThroughATable) {
     ASSERT_EQ(db_.Exec("create table 学生(姓名 text); insert into 学生 values('张三（一班）')"),
               SQLITE_OK);
