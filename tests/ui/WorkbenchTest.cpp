@@ -259,4 +259,35 @@ TEST_F(WorkbenchTest, HistorySearchFindsAChineseFragmentAndEnterPutsTheStatement
     EXPECT_EQ(w.SqlBox().Text(), "-- select '学生名单' as 名字");
 }
 
+TEST_F(WorkbenchTest, DeleteRemovesTheChosenEntryAndClearingAsksFirst) {
+    MakeDatabase("shop.db", "create table items(v)");
+    MainWindow& w = Start();
+    OpenByKey(dir_.File("shop.db"));
+    Execute("select 1");
+    Execute("select 2");
+    std::vector<std::size_t> counts;
+    w.Bench().onDialogOpened = [&](dialogs::DialogWindow& d) {
+        auto& history = dynamic_cast<dialogs::HistoryDialog&>(d);
+        const HWND list = history.List().Hwnd();
+        SetFocus(list);  // the newest entry is the chosen one
+        SendMessageW(list, WM_KEYDOWN, VK_DELETE, KeyLParam(VK_DELETE, false, false));
+        counts.push_back(history.Shown().size());
+        EXPECT_EQ(history.Shown().at(0).statement, "select 1");
+        errors_.answers = {IDNO, IDYES};
+        history.ClearButton().ClickByUser();
+        counts.push_back(history.Shown().size());
+        history.ClearButton().ClickByUser();
+        counts.push_back(history.Shown().size());
+        history.End(IDCANCEL);
+    };
+    SendMessageW(w.Hwnd(), WM_COMMAND, MAKEWPARAM(app::kCmdHistory, 0), 0);
+    Pump();
+    EXPECT_EQ(counts, (std::vector<std::size_t>{1, 1, 0}));
+    ASSERT_EQ(errors_.asked.size(), 2u);
+    EXPECT_EQ(errors_.asked[0].text, "确定要清空全部查询历史吗？此操作无法撤销。");
+    auto left = w.GetWorkspace().History().Search("", data::kAllDatabases, 10);
+    ASSERT_TRUE(left);
+    EXPECT_TRUE(left->empty());
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "TempDirectory.h"
 #include "data/Platform.h"
+#include "data/SqliteLibrary.h"
 #include "model/Workspace.h"
 
 namespace {
@@ -114,6 +115,25 @@ TEST_F(WorkbenchTest, RunsOfTypedSqlGoIntoTheHistoryAsTheyFinish) {
     found = workspace_.History().Search("生名", data::kAllDatabases, 10);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->size(), 1u);
+}
+
+TEST_F(WorkbenchTest, AHistoryThatCannotBeWrittenIsNotedOnceAndEverythingWorksOn) {
+    {
+        data::SqliteLibrary other(data::ProgramDirectory());
+        ASSERT_EQ(other.Open(dir_.Str() + data::ConfigFile(), false), SQLITE_OK);
+        ASSERT_EQ(other.Exec("drop table if exists history; create table history(mine)"),
+                  SQLITE_OK);
+        other.Close();
+    }
+    workspace_.Execute("select 1");
+    workspace_.Execute("select 2");
+    int notes = 0;
+    for (const std::string& line : heard_.lines)
+        notes += line.rfind("无法记录查询历史：", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(heard_.lines.back(), "Code:0. Message:not an error. Row:0");
+    ASSERT_EQ(workspace_.ResultSets().size(), 1u);
+    EXPECT_EQ(Column(workspace_.RowsOnShow()), std::vector<std::string>{"2"});
 }
 
 TEST_F(WorkbenchTest, RecentDatabasesComeLastOpenedFirstAndAVanishedOneLeavesTheList) {
