@@ -60,7 +60,8 @@ void Workspace::KeepResultSets(const RunReport&) {
         setOnShow_ = sets_.size() - 1;
     }
     Show(Kept());
-    // The old sets go only now that the list has let go of them.
+    // What was on show before goes only now that the list has let go of it.
+    if (setOnShow_ != kNoResultSet) ResultStore().swap(shown_);
 }
 
 void Workspace::ShowResultSet(std::size_t index) {
