@@ -14,6 +14,8 @@
 
 namespace app {
 
+static_assert(kRecentCount == static_cast<int>(data::kRecentLimit));
+
 std::optional<std::string> ChooseDatabaseFile(HWND owner) {
     std::wstring file(MAX_PATH * 4, L'\0');
     const std::wstring title = base::Widen(text::kOpenTitle);
@@ -106,7 +108,7 @@ void Workbench::FillRecent(HMENU menu) {
     while (GetMenuItemCount(menu) > 0) DeleteMenu(menu, 0, MF_BYPOSITION);
     recentShown_ = workspace_.RecentDatabases();
     const UINT running = workspace_.Running() ? MF_GRAYED : 0;
-    for (std::size_t i = 0; i < recentShown_.size() && i < data::kRecentLimit; ++i) {
+    for (std::size_t i = 0; i < recentShown_.size() && i < std::size_t{kRecentCount}; ++i) {
         AppendMenuW(menu, MF_STRING | running, kRecentFirst + i,
                     base::Widen(recentShown_[i]).c_str());
     }
@@ -116,7 +118,7 @@ void Workbench::FillRecent(HMENU menu) {
 
 bool Workbench::OnRecent(int id) {
     const int i = id - kRecentFirst;
-    if (i < 0 || i >= static_cast<int>(data::kRecentLimit)) return false;
+    if (i < 0 || i >= kRecentCount) return false;
     if (workspace_.Running() || i >= static_cast<int>(recentShown_.size())) return true;
     const std::string path = recentShown_[static_cast<std::size_t>(i)];
     if (!Settle()) return true;

@@ -28,8 +28,6 @@ class Workbench {
 public:
     // Control ids of the strip's units, after the main window's own.
     enum ControlId : int { kIdState = 1101, kIdStats, kIdStop, kIdSetsLabel, kIdSets };
-    // Command ids of the recent databases' items, one per place in the list.
-    static constexpr int kRecentFirst = 160;
 
     Workbench(ErrorSink& errors, model::Workspace& workspace, SqlEditor& sqlBox)
         : errors_(errors), workspace_(workspace), sqlBox_(sqlBox) {}

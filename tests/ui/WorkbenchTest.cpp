@@ -117,7 +117,7 @@ TEST_F(WorkbenchTest, ARecentDatabaseWhoseFileWasDeletedIsToldAndLeavesTheList) 
     EXPECT_EQ(RecentItems(), (std::vector<std::string>{b, a}));
     std::filesystem::remove(std::filesystem::path(base::Widen(a)));
 
-    SendMessageW(w.Hwnd(), WM_COMMAND, MAKEWPARAM(app::Workbench::kRecentFirst + 1, 0), 0);
+    SendMessageW(w.Hwnd(), WM_COMMAND, MAKEWPARAM(app::kRecentFirst + 1, 0), 0);
     ASSERT_EQ(errors_.shown.size(), 1u);
     EXPECT_NE(errors_.shown[0].text.find("数据库文件已不存在，已从最近列表中移除：" + a),
               std::string::npos);
@@ -128,7 +128,7 @@ TEST_F(WorkbenchTest, ARecentDatabaseWhoseFileWasDeletedIsToldAndLeavesTheList) 
     // Choosing an entry that is there opens it.
     OpenByKey(a = MakeDatabase("a.db", "create table t(v)"));
     EXPECT_EQ(RecentItems(), (std::vector<std::string>{a, b}));
-    SendMessageW(w.Hwnd(), WM_COMMAND, MAKEWPARAM(app::Workbench::kRecentFirst + 1, 0), 0);
+    SendMessageW(w.Hwnd(), WM_COMMAND, MAKEWPARAM(app::kRecentFirst + 1, 0), 0);
     EXPECT_EQ(w.GetWorkspace().Path(), b);
 }
 
