@@ -8,6 +8,7 @@
 #include "data/SqliteLibrary.h"
 #include "model/ModelText.h"
 #include "model/Session.h"
+#include "model/StatementBounds.h"
 
 namespace model {
 namespace {
@@ -184,9 +185,16 @@ RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
         if (rc != SQLITE_OK) {
             ++report.statementsRun;
             AddFailure(report, rc, db.ErrorMessage());
-            if (options.statementEnded)
+            if (options.statementEnded) {
+                // SQLite gives no tail for a statement it refuses: the parser's bounds do.
+                const std::string_view rest = std::string_view(text).substr(offset);
+                const auto bounds = StatementAt(
+                    rest, 0, [&db](const char* piece) { return db.IsComplete(piece); });
                 options.statementEnded(
-                    {base::TrimBlanks(std::string_view(text).substr(offset)), rc});
+                    {bounds ? rest.substr(bounds->begin, bounds->end - bounds->begin)
+                            : base::TrimBlanks(rest),
+                     rc});
+            }
             break;
         }
         offset += tail;
