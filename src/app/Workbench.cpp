@@ -122,10 +122,7 @@ bool Workbench::OnRecent(int id) {
     if (workspace_.Running() || i >= static_cast<int>(recentShown_.size())) return true;
     const std::string path = recentShown_[static_cast<std::size_t>(i)];
     if (!Settle()) return true;
-    if (const base::Result<void> opened = workspace_.OpenRecent(path); !opened) {
-        errors_.Show(text::kMainCaption, std::string(text::kConnectFailed) + "\n" +
-                                             model::DescribeError(opened.error()));
-    }
+    TellFailure(workspace_.OpenRecent(path));
     Show();
     return true;
 }
@@ -161,10 +158,13 @@ void Workbench::OpenChosenFile() {
 void Workbench::OpenFile(const std::string& path) {
     if (!Settle()) return;
     // Never created: a dropped folder or a file gone since is refused, not made a database.
-    if (const base::Result<void> opened = workspace_.Open(path, false); !opened) {
-        errors_.Show(text::kMainCaption, std::string(text::kConnectFailed) + "\n" +
-                                             model::DescribeError(opened.error()));
-    }
+    TellFailure(workspace_.Open(path, false));
+}
+
+void Workbench::TellFailure(const base::Result<void>& opened) {
+    if (opened) return;
+    errors_.Show(text::kMainCaption, std::string(text::kConnectFailed) + "\n" +
+                                         model::DescribeError(opened.error()));
 }
 
 bool Workbench::Settle() {

@@ -69,6 +69,8 @@ public:
 private:
     void OpenChosenFile();
     void OpenHistory();
+    // A database that did not open, in the connect dialog's words.
+    void TellFailure(const base::Result<void>& opened);
 
     ErrorSink& errors_;
     model::Workspace& workspace_;

@@ -292,7 +292,7 @@ void Workspace::ApplyReport(const RunReport& report) {
     const auto rest = std::span<const std::string>(report.lines).subspan(report.linesShown);
     if (!rest.empty()) listener_.LinesAdded(rest);
     if (report.adoptStore) {
-        KeepResultSets(report);
+        KeepResultSets();
     } else if (showingReading_ || showingRunSet_) {
         Show(Kept());  // back to the rows that were on show before the run
     }

@@ -189,7 +189,8 @@ private:
         return setOnShow_ == kNoResultSet ? &shown_ : &sets_[setOnShow_]->rows;
     }
     void StatementEnded(const StatementEnd& end);
-    void KeepResultSets(const RunReport& report);
+    // The run adopted rows: its result sets replace the last run's, the last one on show.
+    void KeepResultSets();
 
     WorkspaceListener& listener_;
     ProgramPaths paths_;

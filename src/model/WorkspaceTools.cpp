@@ -51,7 +51,7 @@ void Workspace::StatementEnded(const StatementEnd& end) {
     Note(text::kHistoryUnavailable + recorded.error().message);
 }
 
-void Workspace::KeepResultSets(const RunReport&) {
+void Workspace::KeepResultSets() {
     std::vector<std::unique_ptr<ResultSet>> old = std::exchange(sets_, std::move(runSets_));
     if (readingHoldsLast_ || sets_.empty()) {
         shown_.swap(reading_);  // a stopped query's rows, as far as they were read
