@@ -1,5 +1,5 @@
 // Renders the pictures of the README: the main window with a sample database open, a popup
-// menu of the tree and each dialog, captured from the screen into PNG files. Run under Wine on a
+// menu of the tree, the tool strip and its result sets, the history window and each dialog, captured from the screen into PNG files. Run under Wine on a
 // virtual display by scripts/screenshots.sh; not part of the program.
 #include <windows.h>
 #include <commctrl.h>
@@ -19,6 +19,7 @@
 #include "dialogs/CreateIndexDialog.h"
 #include "dialogs/CreateTableDialog.h"
 #include "dialogs/CreateTriggerDialog.h"
+#include "dialogs/HistoryDialog.h"
 #include "win/ErrorSink.h"
 #include "win/Gdiplus.h"
 #include "win/MessageLoop.h"
@@ -208,6 +209,43 @@ int wmain(int argc, wchar_t** argv) {
     window.Results().ShowPage(0);
     Settle(400, g_main, accel);
     CaptureWindow(g_main, L"main-log");
+
+    // The workbench: a run of three queries inside a writing transaction, the tool strip, the
+    // choice of its result sets opened, and the history window.
+    window.SqlBox().SetText(
+        "update 学生 set 成绩 = 成绩 where 班级 = '一班';\r\n"
+        "select 姓名, 成绩 from 学生 where 成绩 >= 90;\r\n"
+        "select 班级, count(*) as 人数 from 学生 group by 班级;\r\n"
+        "select 名称, 学分 from 课程;\r\n");
+    PostMessageW(g_main, WM_COMMAND, app::kCmdExecute, 0);
+    Settle(800, g_main, accel);
+    {
+        RECT strip{};
+        GetWindowRect(window.Bench().StopButton(), &strip);
+        RECT band{};
+        GetWindowRect(window.Bench().ResultSets().Hwnd(), &band);
+        RECT sql{};
+        GetWindowRect(window.SqlBox().Hwnd(), &sql);
+        RECT tabs{};
+        GetWindowRect(window.Results().Tabs(), &tabs);
+        Capture({sql.left - 10, sql.bottom, strip.right + 10, tabs.top + 4}, L"tool-strip");
+    }
+    SendMessageW(window.Bench().ResultSets().Hwnd(), CB_SHOWDROPDOWN, TRUE, 0);
+    Settle(400, g_main, accel);
+    CaptureWindow(g_main, L"result-sets");
+    SendMessageW(window.Bench().ResultSets().Hwnd(), CB_SHOWDROPDOWN, FALSE, 0);
+    PostMessageW(g_main, WM_COMMAND, app::kCmdRollback, 0);
+    Settle(400, g_main, accel);
+    window.Bench().onDialogOpened = [&](dialogs::DialogWindow& dialog) {
+        if (auto* history = dynamic_cast<dialogs::HistoryDialog*>(&dialog))
+            history->SearchBox().SetText("学生");
+        Settle(500);
+        CaptureWindow(dialog.Hwnd(), L"history");
+        dialog.End(IDCANCEL);
+    };
+    PostMessageW(g_main, WM_COMMAND, app::kCmdHistory, 0);
+    Settle(1200, g_main, accel);
+    window.Bench().onDialogOpened = nullptr;
 
     // The popup menu of a table node, opened by a real right click.
     const HTREEITEM tables = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));

@@ -1,5 +1,6 @@
 #pragma once
-// The main window's command ids: the model's commands, and the keys that only move around.
+// The main window's command ids: the model's commands, the keys that only move around, and the
+// recent databases' items.
 #include <cstdint>
 
 #include "model/Commands.h"
@@ -19,5 +20,9 @@ enum NavigationKey : std::uint16_t {
 };
 
 constexpr bool IsNavigationKey(int id) { return id >= kKeyNextPage && id <= kKeyPreviousPart; }
+
+// Items of 工具 → 最近的数据库: one id per place in the list, the last opened first.
+inline constexpr int kRecentFirst = 160;
+inline constexpr int kRecentCount = 10;
 
 }  // namespace app

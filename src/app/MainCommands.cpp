@@ -23,7 +23,7 @@ using model::SchemaObject;
 void MainWindow::RunCommand(Command command) {
     switch (command) {
         case kCmdConnect: return OnConnect();
-        case kCmdDisconnect: if (SettlePendingWrites()) workspace_.Close(); return;
+        case kCmdDisconnect: if (bench_.Settle()) workspace_.Close(); return;
         case kCmdRefresh: return workspace_.Refresh();
         case kCmdExit: PostMessageW(Hwnd(), WM_CLOSE, 0, 0); return;
         case kCmdExecute:
@@ -40,6 +40,7 @@ void MainWindow::RunCommand(Command command) {
         case kCmdCreateTable: return OnCreateObject(ObjectKind::kTable);
         case kCmdCreateIndex: return OnCreateObject(ObjectKind::kIndex);
         case kCmdCreateTrigger: return OnCreateObject(ObjectKind::kTrigger);
+        default: return bench_.Run(command);
     }
 }
 
@@ -52,7 +53,7 @@ void MainWindow::OnStartUp() {
     if (!notice.empty()) errors_.Show(text::kMainCaption, notice);
     if (!Exists()) return;
     if (!startupFile_.empty()) {
-        OpenFile(data::FullPath(std::exchange(startupFile_, {})));
+        bench_.OpenFile(data::FullPath(std::exchange(startupFile_, {})));
         if (!Exists() || workspace_.IsOpen()) return;
     }
     workspace_.ReopenLast();
@@ -61,7 +62,7 @@ void MainWindow::OnStartUp() {
 void MainWindow::OnConnect() {
     // Asked before the dialog rather than from it: the dialog can only report a failed
     // connection, and keeping the old database is not one.
-    if (!SettlePendingWrites()) return;
+    if (!bench_.Settle()) return;
     OpenDialog<dialogs::ConnectDialog>(std::bind_front(&model::Workspace::Connect, &workspace_));
 }
 
@@ -71,24 +72,6 @@ void MainWindow::OpenDialog(Args&&... args) {
     if (!dialog.Create(Hwnd())) return;
     if (onDialogOpened) onDialogOpened(dialog);
     dialog.RunModal();
-}
-
-void MainWindow::OpenFile(const std::string& path) {
-    if (!SettlePendingWrites()) return;
-    // Never created: a dropped folder or a file gone since is refused, not made a database.
-    if (const base::Result<void> opened = workspace_.Open(path, false); !opened) {
-        errors_.Show(text::kMainCaption, std::string(text::kConnectFailed) + "\n" +
-                                             model::DescribeError(opened.error()));
-    }
-}
-
-bool MainWindow::SettlePendingWrites() {
-    if (!workspace_.HasPendingWrites()) return true;
-    const int answer = errors_.Ask(text::kPendingWritesTitle, text::kPendingWritesQuestion,
-                                   MB_YESNOCANCEL | MB_ICONQUESTION);
-    return workspace_.Settle(answer == IDYES  ? model::PendingAnswer::kCommit
-                             : answer == IDNO ? model::PendingAnswer::kRollback
-                                              : model::PendingAnswer::kKeepWorking);
 }
 
 void MainWindow::ShowCurrentRows() {

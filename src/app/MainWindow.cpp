@@ -35,8 +35,9 @@ MainWindow::MainWindow(ErrorSink& errors, ProgramPaths paths)
     menus_.stateOf = [this](Command c) { return workspace_.StateOf(c); };
     pump_.onTick = [this] { return onProgress ? onProgress() : void(); };
     const auto sqlText = [this] { return sqlBox_ ? std::optional(sqlBox_.Text()) : std::nullopt; };
-    workspace_.SetHooks(
-        {[this] { pump_.Tick(); }, [this] { return pump_.ConfirmStop(); }, sqlText});
+    const auto tick = [this] { bench_.Tick(), pump_.Tick(); };
+    workspace_.SetHooks({tick, [this] { return pump_.ConfirmStop(); }, sqlText});
+    view_.onChanged = [this] { bench_.Show(); };
 }
 
 // Destroyed here, while the derived part still exists, so about to be destroyed runs.
@@ -75,14 +76,20 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     // Minimised gives an empty client area, which the layout takes as it is.
     case WM_SIZE: OnSize(); return 0;
     case WM_MOVE: if (started_) Raise(MainEvent::kPositionChanged); return 0;
-    case WM_COMMAND: OnCommand(LOWORD(wp), control); return 0;
+    case WM_COMMAND:
+        if (!bench_.OnControl(LOWORD(wp), HIWORD(wp)) && !bench_.OnRecent(LOWORD(wp)))
+            OnCommand(LOWORD(wp), control);
+        return 0;
     case kMsgStartUp: OnStartUp(); return 0;
     case kMsgShowCurrentRows: ShowCurrentRows(); return 0;
     case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lp));
     case WM_TIMER: if (wp == kTimerSaveSql && !Running()) Save(model::SaveMoment::kTick); return 0;
     // Sent when a menu opens and, by TranslateAcceleratorW, before an item's key acts.
     case WM_INITMENU:
-    case WM_INITMENUPOPUP: menus_.Refresh(); return 0;
+    case WM_INITMENUPOPUP:
+        if (msg == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(wp) == menus_.Recent())
+            bench_.FillRecent(menus_.Recent());
+        return menus_.Refresh(), 0;
     case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wp)); return 0;
     case WM_DPICHANGED: OnDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp)); return 0;
     case WM_CTLCOLOREDIT:
@@ -100,7 +107,7 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE: OnClose(); return 0;
     // Logging off would lose uncommitted changes as surely as closing: the same question, and
     // Cancel holds the session end. Never in the middle of a statement.
-    case WM_QUERYENDSESSION: return !Running() && SettlePendingWrites() ? TRUE : FALSE;
+    case WM_QUERYENDSESSION: return !Running() && bench_.Settle() ? TRUE : FALSE;
     // The process may end without WM_DESTROY once the session ends.
     case WM_ENDSESSION: if (wp) Save(model::SaveMoment::kSessionEnd); return 0;
     case WM_DESTROY: OnDestroy(); return 0;
@@ -124,6 +131,8 @@ bool MainWindow::OnCreate() {
     if (!sqlBox_.Create(hwnd, kIdSqlBox, dpi_)) return false;
     colours_.Set(sqlBox_.Hwnd(), kSqlTextColour, RGB(255, 255, 255));
     if (!results_.Create(hwnd, kIdTabs, kIdResultBox, kIdDataList, dpi_)) return false;
+    if (!bench_.Create(hwnd, dpi_)) return false;
+    pump_.stopButton = bench_.StopButton();
     tree_.onCurrentChanged = [this](int how) {
         // Only the user's own moves read rows: a right click selects too, and reading a large
         // table just to open a menu on it would keep the user waiting. Posted, so the tree has
@@ -174,6 +183,7 @@ void MainWindow::LayoutUnits() {
     Place(batch, sqlBox_.Hwnd(), l.sqlBox);
     if (batch) EndDeferWindowPos(batch);
     results_.Layout(l.tabs.x, l.tabs.y, l.tabs.w, l.tabs.h);
+    bench_.Layout(l.strip);
 }
 
 void MainWindow::OnCommand(int id, HWND control) {
@@ -190,6 +200,7 @@ void MainWindow::OnCommand(int id, HWND control) {
     if (onCommand) onCommand(command);
     if (!Exists()) return;
     RunCommand(command);
+    bench_.Show();
     pump_.HonourClose(Hwnd());
 }
 
@@ -209,7 +220,7 @@ void MainWindow::OnDropFiles(HDROP drop) {
         dropped = model::BuildDropText(files.Paths());
         first = files.Paths().front();
     }  // the shell's drop is finished before the handler runs
-    OpenFile(first);
+    bench_.OpenFile(first);
     if (!Exists()) return;
     if (onFilesDropped) onFilesDropped(dropped);
 }
@@ -222,6 +233,7 @@ void MainWindow::OnDpiChanged(int dpi, const RECT& suggested) {
     sqlBox_.SetDpi(dpi);
     tree_.SetDpi(dpi);
     results_.SetDpi(dpi);
+    bench_.SetDpi(dpi);
     (void)AttachShadow(Hwnd(), kShadowColour, win::Scale(kShadowDesignSize, dpi));
     SetWindowPos(Hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -230,7 +242,7 @@ void MainWindow::OnDpiChanged(int dpi, const RECT& suggested) {
 
 void MainWindow::OnClose() {
     if (Running()) return pump_.AskToClose();
-    if (!SettlePendingWrites()) return;
+    if (!bench_.Settle()) return;
     // Saved while the window still stands, so that a failure is told over it.
     Save(model::SaveMoment::kClose);
     if (Exists()) Destroy();

@@ -17,6 +17,7 @@
 #include "app/RunPump.h"
 #include "app/SchemaTree.h"
 #include "app/SqlEditor.h"
+#include "app/Workbench.h"
 #include "app/WorkspaceView.h"
 #include "model/PopupKind.h"
 #include "model/Workspace.h"
@@ -72,6 +73,7 @@ public:
     SchemaTree& Tree() { return tree_; }
     win::Edit& SqlBox() { return sqlBox_; }
     ResultViews& Results() { return results_; }
+    Workbench& Bench() { return bench_; }
     HWND TreeFrame() const { return treeFrame_.Hwnd(); }
     HWND SqlFrame() const { return sqlFrame_.Hwnd(); }
     model::Workspace& GetWorkspace() { return workspace_; }
@@ -131,10 +133,6 @@ private:
     // Opens the popup that fits the current item at the given point, else at the pointer.
     void OnTreeRightButton(std::optional<POINT> at);
     void ShowCurrentRows();
-    // A file given outside the dialog; a failure is told in a message box.
-    void OpenFile(const std::string& path);
-    // Asks what becomes of uncommitted changes before they would be lost; false: keep working.
-    bool SettlePendingWrites();
     // Creates the dialog on the window and runs it modally.
     template <class Dialog, class... Args>
     void OpenDialog(Args&&... args);
@@ -155,6 +153,7 @@ private:
     SchemaTree tree_;
     SqlEditor sqlBox_;
     ResultViews results_;
+    Workbench bench_{errors_, workspace_, sqlBox_};
     win::GroupFrame treeFrame_;
     win::GroupFrame sqlFrame_;
     win::Timer saveTimer_;

@@ -11,7 +11,7 @@
 namespace app {
 namespace {
 
-enum EntryFlags : unsigned { kNone = 0, kHidden = 1, kDisabled = 2, kChecked = 4 };
+enum EntryFlags : unsigned { kNone = 0, kHidden = 1, kDisabled = 2, kChecked = 4, kSubmenu = 8 };
 
 struct MenuEntry {
     int level;            // 0 a menu, 1 an item of the menu above
@@ -42,6 +42,14 @@ const MenuEntry kEntries[] = {
     {1, text::kMenuCommit, kDisabled, kCmdCommit, kBar, 0, VK_F10, text::kKeyF10},
     {1, "-", kNone, kNoCommand, kBar, 0, 0, nullptr},
     {1, text::kMenuTransaction, kDisabled | kChecked, kCmdTransaction, kBar, 0, 0, nullptr},
+    {0, text::kMenuTools, kNone, kNoCommand, kBar, 0, 0, nullptr},
+    {1, text::kMenuOpenFile, kNone, kCmdOpenFile, kBar, FCONTROL, 'O', text::kKeyCtrlO},
+    {1, text::kMenuRecent, kSubmenu, kNoCommand, kBar, 0, 0, nullptr},
+    {1, "-", kNone, kNoCommand, kBar, 0, 0, nullptr},
+    {1, text::kMenuRunCurrent, kDisabled, kCmdRunCurrent, kBar, FCONTROL, VK_RETURN,
+     text::kKeyCtrlEnter},
+    {1, text::kMenuQueryPlan, kDisabled, kCmdQueryPlan, kBar, FCONTROL, 'L', text::kKeyCtrlL},
+    {1, text::kMenuHistory, kNone, kCmdHistory, kBar, FCONTROL, 'H', text::kKeyCtrlH},
     {0, text::kMenuTable, kHidden, kNoCommand, model::PopupKind::Table, 0, 0, nullptr},
     {1, text::kMenuEmptyTable, kNone, kCmdEmptyTable, kBar, 0, 0, nullptr},
     {1, text::kMenuDropTable, kNone, kCmdDropTable, kBar, 0, 0, nullptr},
@@ -61,7 +69,7 @@ const MenuEntry kEntries[] = {
      nullptr},
     {1, text::kMenuCreateTrigger, kNone, kCmdCreateTrigger, kBar, 0, 0, nullptr},
 };
-static_assert(std::size(kEntries) == 28);
+static_assert(std::size(kEntries) == 35);
 
 // Keys of no menu item, in the same accelerator table.
 const win::Accelerator kNavigationKeys[] = {
@@ -73,7 +81,15 @@ const win::Accelerator kNavigationKeys[] = {
     {FSHIFT, VK_F6, kKeyPreviousPart},
 };
 
-bool AddItem(HMENU menu, const MenuEntry& e) {
+bool AddItem(HMENU menu, const MenuEntry& e, HMENU& submenu) {
+    if (e.flags & kSubmenu) {
+        submenu = CreatePopupMenu();
+        if (submenu && AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu),
+                                   base::Widen(e.caption).c_str()))
+            return true;
+        if (submenu) DestroyMenu(submenu);
+        return false;
+    }
     if (std::string(e.caption) == "-") return AppendMenuW(menu, MF_SEPARATOR, 0, nullptr) != FALSE;
     std::string caption = e.caption;
     if (e.keyName) caption += std::string("\t") + e.keyName;
@@ -110,7 +126,7 @@ bool Menus::Build() {
             if (!current) return false;
             continue;
         }
-        if (!AddItem(current, e)) return false;
+        if (!AddItem(current, e, recent_)) return false;
         if (e.key) keys.push_back({e.modifiers, e.key, e.command});
     }
     keys.insert(keys.end(), std::begin(kNavigationKeys), std::end(kNavigationKeys));

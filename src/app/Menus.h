@@ -1,7 +1,7 @@
 #pragma once
-// The main window's menus, built from one table of 28 entries: the bar with 文件 and 编辑, the
-// seven popup menus of the schema tree kept off the bar, and the accelerators of the six items
-// with a shortcut key and of the navigation keys (NavigationKey), which have no item.
+// The main window's menus, built from one table of 35 entries: the bar with 文件, 编辑 and 工具,
+// the seven popup menus of the schema tree kept off the bar, and the accelerators of the ten
+// items with a shortcut key and of the navigation keys (NavigationKey), which have no item.
 #include <windows.h>
 
 #include <array>
@@ -29,6 +29,8 @@ public:
     // chosen item arrives at the owner as an ordinary WM_COMMAND.
     void TrackPopup(model::PopupKind kind, HWND owner, std::optional<POINT> at) const;
     HACCEL Accelerators() const { return accelerators_.Get(); }
+    // 工具 → 最近的数据库, filled by its owner when it opens; owned by the bar.
+    HMENU Recent() const { return recent_; }
 
     // Where the items' states come from: asked whenever they are needed, never stored.
     std::function<model::CommandState(Command)> stateOf;
@@ -41,6 +43,7 @@ private:
     win::UniqueMenu bar_;
     std::array<win::UniqueMenu, 8> popups_;  // by model::PopupKind; None stays empty
     win::UniqueAccel accelerators_;
+    HMENU recent_ = nullptr;
 };
 
 }  // namespace app

@@ -45,7 +45,7 @@ void RunPump::Pump() {
             if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) workspace_.Cancel();
             continue;
         }
-        if (IsMouseInput(msg.message)) continue;
+        if (IsMouseInput(msg.message) && (!stopButton || msg.hwnd != stopButton)) continue;
         DispatchMessageW(&msg);
     }
 }

@@ -34,6 +34,8 @@ public:
     // After a command: the close chosen during its run.
     void HonourClose(HWND window);
 
+    // The one unit that takes the mouse while a statement runs: the stop button.
+    HWND stopButton = nullptr;
     // Each tick, before the window looks at its messages (for tests).
     std::function<void()> onTick;
 

@@ -1,5 +1,7 @@
 #include "app/SqlEditor.h"
 
+#include <utility>
+
 #include "base/Text.h"
 #include "win/Dpi.h"
 
@@ -21,6 +23,11 @@ void SqlEditor::SetDpi(int dpi) {
 }
 
 std::string SqlEditor::TextToRun() const {
+    Caret caret = AtCaret();
+    return std::move(caret.text);
+}
+
+SqlEditor::Caret SqlEditor::AtCaret() const {
     const int length = GetWindowTextLengthW(hwnd_);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd_, text.data(), length + 1)));
@@ -28,8 +35,11 @@ std::string SqlEditor::TextToRun() const {
     SendMessageW(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                  reinterpret_cast<LPARAM>(&end));
     // The positions count UTF-16 units, so the selection is cut before the text becomes UTF-8.
-    if (start < end && end <= text.size()) return base::Narrow(text.substr(start, end - start));
-    return base::Narrow(text);
+    if (start < end && end <= text.size())
+        return {base::Narrow(text.substr(start, end - start)), 0, true};
+    Caret caret{base::Narrow(text), 0, false};
+    caret.offset = base::Utf8OffsetOfUtf16(caret.text, end);
+    return caret;
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 // database is open. F8 runs its selection, or all of it when nothing is selected.
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 
 #include "win/Controls.h"
@@ -18,6 +19,13 @@ public:
     void SetDpi(int dpi);
     // The selection, or the whole text without one.
     std::string TextToRun() const;
+    // The whole text with the caret as a byte offset into it, or the selection when there is one.
+    struct Caret {
+        std::string text;
+        std::size_t offset = 0;
+        bool selection = false;
+    };
+    Caret AtCaret() const;
 
 private:
     win::UniqueFont font_;

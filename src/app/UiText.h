@@ -17,6 +17,22 @@ inline constexpr const char* kMenuExecute = "执行";
 inline constexpr const char* kMenuRollback = "回滚";
 inline constexpr const char* kMenuCommit = "提交";
 inline constexpr const char* kMenuTransaction = "开启事务";
+inline constexpr const char* kMenuTools = "工具";
+inline constexpr const char* kMenuOpenFile = "打开数据库文件…";
+inline constexpr const char* kMenuRecent = "最近的数据库";
+inline constexpr const char* kMenuRunCurrent = "执行当前语句";
+inline constexpr const char* kMenuQueryPlan = "查看执行计划";
+inline constexpr const char* kMenuHistory = "查询历史…";
+// The recent databases' submenu while the list is empty.
+inline constexpr const char* kRecentNone = "（无）";
+
+// The tool strip: the stop button and the label of the choice of result sets.
+inline constexpr const char* kStop = "停止";
+inline constexpr const char* kResultSets = "结果集";
+// The open dialog's title and filters: pairs of name and patterns.
+inline constexpr const char* kOpenTitle = "打开数据库文件";
+inline constexpr const wchar_t kOpenFilter[] =
+    L"SQLite 数据库\0*.db;*.sqlite;*.sqlite3;*.db3\0所有文件\0*.*\0";
 
 // The schema tree's four categories.
 inline constexpr const char* kCategoryTables = "表";
@@ -52,6 +68,10 @@ inline constexpr const char* kKeyF5 = "F5";
 inline constexpr const char* kKeyF8 = "F8";
 inline constexpr const char* kKeyF9 = "F9";
 inline constexpr const char* kKeyF10 = "F10";
+inline constexpr const char* kKeyCtrlO = "Ctrl+O";
+inline constexpr const char* kKeyCtrlEnter = "Ctrl+Enter";
+inline constexpr const char* kKeyCtrlL = "Ctrl+L";
+inline constexpr const char* kKeyCtrlH = "Ctrl+H";
 
 // Shown in a message box when the main window cannot be created at all.
 inline constexpr const char* kStartFailedTitle = "Dorvel";

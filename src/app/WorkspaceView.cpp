@@ -16,6 +16,7 @@ void WorkspaceView::DatabaseChanged() {
     if (!open) tree_.Clear();
     tree_.Show(open);
     sqlBox_.SetReadOnly(!open);  // closed, the text stays for the next database
+    if (onChanged) onChanged();
 }
 
 void WorkspaceView::CatalogListed(const std::vector<model::SchemaObject>& objects) {
@@ -43,6 +44,7 @@ void WorkspaceView::PageChosen(model::ResultPage page) {
     if (!Shown()) return;
     results_.ShowPage(page == model::ResultPage::kData ? ResultViews::kDataPage
                                                        : ResultViews::kOutcomePage);
+    if (onChanged) onChanged();
 }
 
 void WorkspaceView::RunEnded() {

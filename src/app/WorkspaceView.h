@@ -2,6 +2,7 @@
 // Shows the workspace in the main window's units: the caption, the schema tree, the SQL box's
 // read-only state, the data list, the result page and the log. It is the workspace's listener;
 // nothing it shows is kept here.
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,6 +38,9 @@ public:
     void LinesAdded(std::span<const std::string> lines) override;
     void PageChosen(model::ResultPage page) override;
     void RunEnded() override;
+
+    // After a database opened or closed and after each run's rows and page.
+    std::function<void()> onChanged;
 
 private:
     // A run may outlive the window (the program ends under it); then nothing is shown.

@@ -1,4 +1,4 @@
-# The main window and its units: menus, schema tree, result views, the shadow.
+# The main window and its units: menus, schema tree, result views, the workbench, the shadow.
 set(DORVEL_APP_SOURCES
     src/app/MessageBoxErrorSink.cpp
     src/app/Menus.cpp
@@ -8,6 +8,7 @@ set(DORVEL_APP_SOURCES
     src/app/WorkspaceView.cpp
     src/app/PartFocus.cpp
     src/app/SqlEditor.cpp
+    src/app/Workbench.cpp
     src/app/WindowShadow.cpp
     src/app/SchemaTree.cpp
     src/app/ResultViews.cpp

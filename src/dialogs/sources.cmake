@@ -1,4 +1,4 @@
-# The dialogs: connect, create table, create index, create trigger.
+# The dialogs: connect, create table, create index, create trigger, the history window.
 set(DORVEL_DIALOGS_SOURCES
     src/dialogs/EditFilters.cpp
     src/dialogs/DialogWindow.cpp
@@ -7,4 +7,5 @@ set(DORVEL_DIALOGS_SOURCES
     src/dialogs/CreateTableDialog.cpp
     src/dialogs/CreateIndexDialog.cpp
     src/dialogs/CreateTriggerDialog.cpp
+    src/dialogs/HistoryDialog.cpp
 )

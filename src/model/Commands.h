@@ -23,7 +23,11 @@ enum Command : std::uint16_t {
     kCmdCreateIndex,    // 创建索引
     kCmdDropTrigger,    // 删除触发器
     kCmdCreateTrigger,  // 创建触发器
-    kCmdLast = kCmdCreateTrigger,
+    kCmdOpenFile,       // 打开数据库文件…
+    kCmdRunCurrent,     // 执行当前语句
+    kCmdQueryPlan,      // 查看执行计划
+    kCmdHistory,        // 查询历史…
+    kCmdLast = kCmdHistory,
 };
 
 constexpr bool IsCommand(int id) {

@@ -99,4 +99,15 @@ constexpr CreateTriggerLayout LayoutCreateTrigger(int dpi) {
             ScaleBox(8, 257, 432, 24, dpi)};
 }
 
+inline constexpr OuterSize kHistorySize{700, 440};
+
+struct HistoryLayout {
+    Box searchLabel, searchBox, thisDatabase, list, deleteButton, clearButton;
+};
+constexpr HistoryLayout LayoutHistory(int dpi) {
+    return {ScaleBox(8, 12, 46, 22, dpi),   ScaleBox(56, 8, 380, 24, dpi),
+            ScaleBox(450, 8, 220, 24, dpi), ScaleBox(8, 40, 668, 320, dpi),
+            ScaleBox(496, 368, 84, 26, dpi), ScaleBox(592, 368, 84, 26, dpi)};
+}
+
 }  // namespace model

@@ -80,4 +80,17 @@ inline constexpr const char* kListColumnsFailed = "无法读取字段：";
 inline constexpr const char* kSqliteErrorCode = "错误码：";
 inline constexpr const char* kSqliteErrorSeparator = "，";
 
+// History window.
+inline constexpr const char* kHistoryCaption = "查询历史";
+inline constexpr const char* kHistorySearchLabel = "搜索：";
+inline constexpr const char* kHistoryThisDatabase = "只看当前数据库";
+inline constexpr const char* kHistoryDelete = "删除";
+inline constexpr const char* kHistoryClear = "清空历史";
+inline constexpr const char* kHistoryClearQuestion = "确定要清空全部查询历史吗？此操作无法撤销。";
+inline constexpr const char* kHistoryColumnTime = "时间";
+inline constexpr const char* kHistoryColumnDuration = "耗时";
+inline constexpr const char* kHistoryColumnOutcome = "结果";
+inline constexpr const char* kHistoryColumnStatement = "语句";
+inline constexpr const char* kHistoryFailedRead = "无法读取查询历史：";
+
 }  // namespace text

@@ -57,4 +57,23 @@ inline constexpr const char* kLastDbMissing = "上次使用的数据库已不存
 inline constexpr const char* kLastDbFailed = "无法重新打开上次使用的数据库：";
 inline constexpr const char* kListFailed = "无法读取数据库内容：";
 
+// The tool strip: the transaction state, the last run, the running clock, a result set's line.
+inline constexpr const char* kStateAutocommit = "自动提交";
+inline constexpr const char* kStateOpen = "事务中";
+inline constexpr const char* kStateWriting = "事务中，有未提交的更改";
+inline constexpr const char* kElapsed = "耗时 ";
+inline constexpr const char* kMilliseconds = " 毫秒";
+inline constexpr const char* kSeconds = " 秒";
+inline constexpr const char* kStatementsRun = " 条语句，";
+inline constexpr const char* kRowsRun = " 行，";
+inline constexpr const char* kRunningFor = "正在执行… ";
+inline constexpr const char* kRowsUnit = " 行";
+// A history entry's outcome: "成功，3 行" or "错误 1" with SQLite's code.
+inline constexpr const char* kHistorySucceeded = "成功，";
+inline constexpr const char* kHistoryFailed = "错误 ";
+// The workbench's notes: no statement at the caret, a recent database gone, no history kept.
+inline constexpr const char* kNoStatement = "光标处没有语句。";
+inline constexpr const char* kRecentMissing = "数据库文件已不存在，已从最近列表中移除：";
+inline constexpr const char* kHistoryUnavailable = "无法记录查询历史：";
+
 }  // namespace text

@@ -20,6 +20,8 @@ public:
     base::Result<void> Open(const std::string& libraryDirectory,
                             const std::string& settingsDirectory);
     bool IsOpen() const { return open_; }
+    // Dorvel.db's connection, for the other stores kept in it.
+    data::SqliteLibrary& Connection() { return config_.Connection(); }
     const std::string& LastDatabase() const { return lastDb_; }
     const std::string& LastSql() const { return savedSql_; }
 

@@ -4,9 +4,11 @@
 #include <new>
 #include <utility>
 
+#include "base/Text.h"
 #include "data/SqliteLibrary.h"
 #include "model/ModelText.h"
 #include "model/Session.h"
+#include "model/StatementBounds.h"
 
 namespace model {
 namespace {
@@ -189,6 +191,16 @@ RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
         if (rc != SQLITE_OK) {
             ++report.statementsRun;
             AddFailure(report, rc, db.ErrorMessage());
+            if (options.statementEnded) {
+                // SQLite gives no tail for a statement it refuses: the parser's bounds do.
+                const std::string_view rest = std::string_view(text).substr(offset);
+                const auto bounds = StatementAt(
+                    rest, 0, [&db](const char* piece) { return db.IsComplete(piece); });
+                options.statementEnded(
+                    {bounds ? rest.substr(bounds->begin, bounds->end - bounds->begin)
+                            : base::TrimBlanks(rest),
+                     rc});
+            }
             break;
         }
         offset += tail;
@@ -204,6 +216,8 @@ RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
         }
 
         ++report.statementsRun;
+        const Clock::time_point started = Clock::now();
+        const std::string_view stmtText = std::string_view(text).substr(offset - tail, tail);
         const bool isQuery = db.ColumnCount(stmt) > 0;
         const bool readOnly = db.StatementReadOnly(stmt);
         const bool wasInTransaction = session.InTransaction();
@@ -265,7 +279,16 @@ RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
             }
             AddFailure(report, rc, std::move(message));
         }
+        const auto ended = [&](int code, std::int64_t changed) {
+            if (!options.statementEnded) return;
+            const auto ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+            options.statementEnded({base::TrimBlanks(stmtText), code,
+                                    isQuery ? static_cast<std::int64_t>(rows) : changed, ms.count(),
+                                    isQuery, isQuery ? &pending : nullptr});
+        };
         if (report.Failed()) {
+            ended(report.lastCode, 0);
             if (began) {
                 session.AbandonTransaction();
             } else if (wasInTransaction && !session.InTransaction()) {
@@ -274,13 +297,15 @@ RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
             }
             break;
         }
+        const std::int64_t changed = session.RowsChangedBy(stmt);
+        ended(SQLITE_OK, changed);
         if (isQuery) {
             report.lines.push_back("Query Count : " + std::to_string(rows));
             if (std::optional<std::string> note = ShownRowsNote(rows))
                 report.lines.push_back(std::move(*note));
             report.adoptStore = true;
         }
-        report.lines.push_back(MakeOutcome(SQLITE_OK, {}, session.RowsChangedBy(stmt)).Line());
+        report.lines.push_back(MakeOutcome(SQLITE_OK, {}, changed).Line());
         lastWasQuery = isQuery;
     }
     ticker.RethrowIfFailed();

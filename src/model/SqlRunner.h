@@ -5,6 +5,7 @@
 // commit and rollback. Everything runs on the UI thread; the callbacks keep the window alive.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <cstdint>
@@ -19,6 +20,17 @@
 namespace model {
 
 class Session;
+
+// One statement of a run has ended, the failing one included.
+struct StatementEnd {
+    std::string_view text;  // from its first token up to the next statement
+    int code = 0;           // SQLite's; 0 for success
+    std::int64_t rows = 0;  // the rows it changed, or the rows a query read
+    std::int64_t durationMs = 0;
+    bool query = false;
+    // A query's rows, complete when code is 0; the caller may swap them out during the call.
+    ResultStore* store = nullptr;
+};
 
 struct RunOptions {
     // Lets the window repaint and read Esc; gives false to stop, which interrupts the statement
@@ -39,6 +51,9 @@ struct RunOptions {
     // tick. The store is the caller's `pending` one; it is only safe to read during the call and
     // until the run returns.
     std::function<void(const ResultStore&)> rowsGrew;
+
+    // Each statement that ran, as it ends, before its lines are given.
+    std::function<void(const StatementEnd&)> statementEnded;
 
     std::size_t firstRows = 100;
     std::chrono::milliseconds progressPeriod{50};

@@ -84,6 +84,7 @@ base::Result<void> Workspace::Open(const std::string& fullPath, bool create) {
     }
     remembered_.SetLastDatabase(fullPath);
     (void)Save(SaveMoment::kTick);
+    if (remembered_.IsOpen()) (void)recent_.Add(fullPath);  // a locked Dorvel.db misses one
     ClearRows();
     ListCatalog();
     listener_.DatabaseChanged();
@@ -126,7 +127,11 @@ bool Workspace::Settle(PendingAnswer answer) {
 
 void Workspace::Execute(std::string_view sql) {
     if (running_ || !IsOpen()) return;
+    recording_ = true;
     const RunReport report = RunShown(sql);
+    recording_ = false;
+    lastRun_ = runStats_;
+    lastRun_->elapsedMs = RunningMs();
     if (report.adoptStore) rowsSource_.reset();  // the typed query's rows are on show now
     ApplyReport(report);
     ListCatalogAfter(report);
@@ -211,6 +216,8 @@ CommandState Workspace::StateOf(Command command) const {
         case kCmdRefresh:
         case kCmdExecute:
         case kCmdTransaction:
+        case kCmdRunCurrent:
+        case kCmdQueryPlan:
             return {open, checked};
         case kCmdRollback:
         case kCmdCommit:
@@ -228,7 +235,13 @@ RunReport Workspace::Run(std::string_view sql, ResultStore& rows) {
 RunReport Workspace::RunShown(std::string_view sql, bool showLines) {
     cancelRequested_ = false;
     showingReading_ = false;
+    showingRunSet_ = false;
+    readingHoldsLast_ = false;
+    runSets_.clear();
+    runStats_ = {};
+    runStart_ = std::chrono::steady_clock::now();
     RunOptions options;
+    options.statementEnded = [this](const StatementEnd& end) { StatementEnded(end); };
     options.progress = [this] { return OnProgress(); };
     options.rowsGrew = [this](const ResultStore&) { ShowReadingRows(); };
     options.confirmStop = [this] {
@@ -268,7 +281,7 @@ void Workspace::ShowReadingRows() {
         reading_.RowCount() < readingRows_) {
         showingReading_ = true;
         readingColumns_ = reading_.Columns();
-        listener_.RowsReplaced(&reading_);
+        Show(&reading_);
     } else if (reading_.RowCount() != readingRows_) {
         listener_.RowsGrew();
     }
@@ -279,11 +292,11 @@ void Workspace::ApplyReport(const RunReport& report) {
     const auto rest = std::span<const std::string>(report.lines).subspan(report.linesShown);
     if (!rest.empty()) listener_.LinesAdded(rest);
     if (report.adoptStore) {
-        shown_.swap(reading_);
-        listener_.RowsReplaced(&shown_);
-    } else if (showingReading_) {
-        listener_.RowsReplaced(&shown_);  // back to the rows that were on show before the run
+        KeepResultSets();
+    } else if (showingReading_ || showingRunSet_) {
+        Show(Kept());  // back to the rows that were on show before the run
     }
+    runSets_.clear();
     showingReading_ = false;
     readingColumns_.clear();
     readingRows_ = 0;
@@ -324,8 +337,11 @@ bool Workspace::Listed(const SchemaObject& object) const {
 }
 
 void Workspace::ClearRows() {
-    listener_.RowsReplaced(nullptr);
+    Show(nullptr);
     rowsSource_.reset();
+    sets_.clear();
+    runSets_.clear();
+    setOnShow_ = kNoResultSet;
     ResultStore().swap(reading_);
     ResultStore().swap(shown_);
 }

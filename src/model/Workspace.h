@@ -4,7 +4,10 @@
 // running statement with its cancel, and what Dorvel.db remembers. Its commands are plain
 // functions; the windows hear of what changed through a WorkspaceListener and keep themselves
 // alive during a run through WindowHooks. Everything runs on the caller's thread.
+#include <chrono>
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,11 +15,14 @@
 #include <vector>
 
 #include "base/Error.h"
+#include "data/HistoryStore.h"
+#include "data/RecentStore.h"
 #include "data/Schema.h"
 #include "data/SqliteLibrary.h"
 #include "model/Commands.h"
 #include "model/Remembered.h"
 #include "model/ResultStore.h"
+#include "model/RunSummary.h"
 #include "model/Session.h"
 #include "model/SqlRunner.h"
 
@@ -55,6 +61,14 @@ struct ProgramPaths {
     std::string settingsDirectory;
     static ProgramPaths OfProgram();
 };
+
+// One query's rows of the last run, with the statement that read them.
+struct ResultSet {
+    std::string statement;
+    ResultStore rows;
+};
+
+inline constexpr std::size_t kNoResultSet = static_cast<std::size_t>(-1);
 
 // The user's answer when uncommitted changes would be lost.
 enum class PendingAnswer { kCommit, kRollback, kKeepWorking };
@@ -116,6 +130,28 @@ public:
     // Which commands can run now; checked for the transaction mode.
     CommandState StateOf(Command command) const;
 
+    // The workbench (WorkspaceTools.cpp). The statement of text (UTF-8) that holds the caret (a
+    // byte offset), as SQLite's parser divides it; nothing when there is none.
+    std::optional<std::string> StatementAt(std::string_view text, std::size_t caret) const;
+    // Runs the statement at the caret as Execute would run its text; a note when there is none.
+    void ExecuteAt(std::string_view text, std::size_t caret);
+    // Writes the query plan of the statement at the caret into the log, running nothing else.
+    void ShowPlan(std::string_view text, std::size_t caret);
+    // The databases opened lately, the last first; none without Dorvel.db.
+    std::vector<std::string> RecentDatabases();
+    // Opens a recent database, never creating it; a file gone since leaves the list, and its
+    // error says so.
+    base::Result<void> OpenRecent(const std::string& fullPath);
+    data::HistoryStore& History() { return history_; }
+    // Each query of the last run that read rows, in order; the last one's rows show first.
+    const std::vector<std::unique_ptr<ResultSet>>& ResultSets() const { return sets_; }
+    std::size_t ResultSetOnShow() const { return setOnShow_; }
+    void ShowResultSet(std::size_t index);
+    // The last run of typed SQL, once there was one.
+    const std::optional<RunStats>& LastRun() const { return lastRun_; }
+    // Milliseconds since the running statement's run began.
+    std::int64_t RunningMs() const;
+
     // The one statement path, quietly: the text statement by statement, its rows into `rows`,
     // under the transaction mode. Neither the hooks nor the listener hear of it.
     RunReport Run(std::string_view sql, ResultStore& rows);
@@ -130,7 +166,7 @@ public:
     }
     const std::vector<SchemaObject>& Catalog() const { return listed_; }
     // The rows on show: the last query's, or those being read while a query runs.
-    const ResultStore& RowsOnShow() const { return showingReading_ ? reading_ : shown_; }
+    const ResultStore& RowsOnShow() const { return *onShow_; }
     // The table or view whose rows are on show; none after a typed query.
     const std::optional<SchemaObject>& RowsSource() const { return rowsSource_; }
 
@@ -146,12 +182,24 @@ private:
     void ClearRows();
     void Note(const std::string& line);
     void NoteOutcome(const Outcome& outcome) { Note(outcome.Line()); }
+    // Tells the listener of the rows on show (nullptr: none).
+    void Show(const ResultStore* rows);
+    // The rows on show outside a run: a set of the last run, or shown_.
+    const ResultStore* Kept() const {
+        return setOnShow_ == kNoResultSet ? &shown_ : &sets_[setOnShow_]->rows;
+    }
+    void StatementEnded(const StatementEnd& end);
+    // The run adopted rows: its result sets replace the last run's, the last one on show.
+    void KeepResultSets();
 
     WorkspaceListener& listener_;
     ProgramPaths paths_;
     data::SqliteLibrary db_;  // the connection object for the user's database
     Session session_{db_};
     Remembered remembered_;
+    data::RecentStore recent_{remembered_.Connection()};
+    data::HistoryStore history_{remembered_.Connection()};
+    bool historyFailureTold_ = false;
     WindowHooks hooks_;
 
     // The rows on show are shown_, except while a query reads into reading_; a run that
@@ -159,11 +207,23 @@ private:
     ResultStore shown_;
     ResultStore reading_;
     bool showingReading_ = false;
+    const ResultStore* onShow_ = &shown_;
     std::vector<std::string> readingColumns_;  // the captions on show while reading_ fills
     std::size_t readingRows_ = 0;
     std::optional<SchemaObject> rowsSource_;
     std::vector<SchemaObject> listed_;  // the last catalog listing
     std::string dialogOutcome_;         // the outcome line of a dialog's statement
+
+    // The result sets of the last run of typed SQL, and those of the run going on.
+    std::vector<std::unique_ptr<ResultSet>> sets_;
+    std::vector<std::unique_ptr<ResultSet>> runSets_;
+    std::size_t setOnShow_ = kNoResultSet;
+    bool readingHoldsLast_ = false;  // reading_ holds the last query's rows (stopped or failed)
+    bool showingRunSet_ = false;     // a set of the run going on is on show
+    bool recording_ = false;         // the run is typed SQL: history and statistics
+    RunStats runStats_;
+    std::optional<RunStats> lastRun_;
+    std::chrono::steady_clock::time_point runStart_;
 
     bool running_ = false;
     bool cancelRequested_ = false;

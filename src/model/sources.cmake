@@ -5,6 +5,8 @@ set(DORVEL_MODEL_SOURCES
     src/model/Session.cpp
     src/model/Remembered.cpp
     src/model/Workspace.cpp
+    src/model/WorkspaceTools.cpp
+    src/model/RunSummary.cpp
     src/model/SqlRunner.cpp
     src/model/LoadFailureText.cpp
     src/model/ResultStore.cpp

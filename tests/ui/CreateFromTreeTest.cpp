@@ -132,13 +132,7 @@ protected:
     }
 
     std::string MakeDatabase(const std::string& name, const std::string& sql) {
-        const std::string path = dir_.File(name);
-        data::SqliteLibrary db(data::ProgramDirectory());
-        EXPECT_EQ(db.Open(path, true), SQLITE_OK);
-        std::string error;
-        EXPECT_EQ(db.Exec(sql, &error), SQLITE_OK) << error;
-        db.Close();
-        return path;
+        return MakeDatabaseIn(dir_, name, sql);
     }
 
     // What the main window's own connection sees, open transaction included.

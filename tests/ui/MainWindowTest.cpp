@@ -300,12 +300,13 @@ TEST_F(MainWindowTest, DroppedFilesGiveOnePathOrEachPathFollowedByCrLf) {
     EXPECT_NE(GetWindowLongPtrW(w.Hwnd(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
 }
 
-TEST_F(MainWindowTest, MenuBarHoldsOnlyFileAndEditWithTheirItemsAndStartStates) {
+TEST_F(MainWindowTest, MenuBarHoldsFileEditAndToolsWithTheirItemsAndStartStates) {
     MainWindow& w = Open();
     const HMENU bar = GetMenu(w.Hwnd());
-    ASSERT_EQ(GetMenuItemCount(bar), 2);
+    ASSERT_EQ(GetMenuItemCount(bar), 3);
     EXPECT_EQ(MenuText(bar, 0), "文件");
     EXPECT_EQ(MenuText(bar, 1), "编辑");
+    EXPECT_EQ(MenuText(bar, 2), "工具");
 
     enum { kOn = 0, kGray = 1, kCheck = 2, kSep = 4 };
     struct Item {
@@ -316,12 +317,17 @@ TEST_F(MainWindowTest, MenuBarHoldsOnlyFileAndEditWithTheirItemsAndStartStates) 
                                     {"刷新表内容\tF5", kGray},   {"", kSep},          {"退出\tCtrl+Q", kOn}};
     const std::vector<Item> edit = {{"执行\tF8", kGray}, {"回滚\tF9", kGray}, {"提交\tF10", kGray},
                                     {"", kSep},          {"开启事务", kGray | kCheck}};
+    // Items that need an open database are disabled without one, like 执行.
+    const std::vector<Item> tools = {{"打开数据库文件…\tCtrl+O", kOn}, {"最近的数据库", kOn},
+                                     {"", kSep}, {"执行当前语句\tCtrl+Enter", kGray},
+                                     {"查看执行计划\tCtrl+L", kGray}, {"查询历史…\tCtrl+H", kOn}};
     struct MenuCase {
         HMENU menu;
         std::vector<Item> items;
     } menus[] = {
         {GetSubMenu(bar, 0), file},
         {GetSubMenu(bar, 1), edit},
+        {GetSubMenu(bar, 2), tools},
         {w.GetMenus().Popup(model::PopupKind::Table), {{"清空表", kOn}, {"删除表", kOn}}},
         {w.GetMenus().Popup(model::PopupKind::CreateTable), {{"创建表", kOn}}},
         {w.GetMenus().Popup(model::PopupKind::View), {{"删除视图", kOn}}},

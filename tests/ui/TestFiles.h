@@ -1,6 +1,7 @@
 #pragma once
 // Temporary folders and second-connection reads shared by the window tests.
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>
@@ -60,4 +61,16 @@ inline std::vector<std::string> Column(const std::string& path, const std::strin
     std::vector<std::string> values = Column(db, sql);
     db.Close();
     return values;
+}
+
+// A database made in the folder by its own connection, closed again; gives its full path.
+inline std::string MakeDatabaseIn(const TempDir& dir, const std::string& name,
+                                  const std::string& sql) {
+    const std::string path = dir.File(name);
+    data::SqliteLibrary db(data::ProgramDirectory());
+    EXPECT_EQ(db.Open(path, true), SQLITE_OK);
+    std::string error;
+    EXPECT_EQ(db.Exec(sql, &error), SQLITE_OK) << error;
+    db.Close();
+    return path;
 }

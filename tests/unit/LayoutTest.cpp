@@ -57,7 +57,8 @@ TEST(LayoutMain, UnitsStayInsideTheirFramesAndNeverGetNegativeSizes) {
             SCOPED_TRACE(testing::Message() << size[0] << "x" << size[1] << " at " << dpi);
             const MainLayout l = LayoutMain(size[0], size[1], dpi);
             for (const Box& b : {l.treeFrame, l.tree, l.sqlFrame, l.sqlBox, l.tabs,
-                                 l.pages.resultBox, l.pages.dataList}) {
+                                 l.pages.resultBox, l.pages.dataList, l.band, l.strip.state,
+                                 l.strip.stats, l.strip.stop, l.strip.setsLabel, l.strip.sets}) {
                 EXPECT_GE(b.w, 0);
                 EXPECT_GE(b.h, 0);
             }
@@ -71,6 +72,14 @@ TEST(LayoutMain, UnitsStayInsideTheirFramesAndNeverGetNegativeSizes) {
                 EXPECT_EQ(l.tabs.y + l.tabs.h, size[1]);
                 EXPECT_EQ(l.treeFrame.y + l.treeFrame.h, size[1]);
                 EXPECT_LT(l.treeFrame.x + l.treeFrame.w, l.sqlFrame.x);  // frames do not overlap
+                // The tool strip fills the band between the SQL frame and the tabs, and its
+                // units (the combo box's closed height aside) stay in it.
+                EXPECT_EQ(l.band.y, l.sqlFrame.y + l.sqlFrame.h);
+                EXPECT_EQ(l.band.y + l.band.h, l.tabs.y);
+                for (const Box& b : {l.strip.state, l.strip.stats, l.strip.stop, l.strip.setsLabel})
+                    ExpectInside(b, l.band);
+                EXPECT_LE(l.strip.stats.x + l.strip.stats.w, l.strip.stop.x);
+                EXPECT_LE(l.strip.sets.y + model::Scale(30, dpi), l.band.y + l.band.h);
             }
         }
     }

@@ -64,6 +64,29 @@ TEST_F(SqlRunnerTest, StopsAtTheFirstFailingStatement) {
     EXPECT_EQ(pending_.CellText(0, 0), "1");  // the statement after the failure never ran
 }
 
+TEST_F(SqlRunnerTest, EachStatementThatRanTellsItsEndWithItsOwnText) {
+    struct Ended {
+        std::string text;
+        int code;
+        std::int64_t rows;
+        bool query;
+        bool operator==(const Ended&) const = default;
+    };
+    std::vector<Ended> ended;
+    RunOptions options;
+    options.statementEnded = [&](const model::StatementEnd& e) {
+        ended.push_back({std::string(e.text), e.code, e.rows, e.query});
+    };
+    // A refused statement's text ends where the parser ends it, not at the end of the script.
+    Run("create table t(a);\n insert into t values(1),(2);\nselect a from t; -- two\n"
+        "selec 'x;y'; select 1;",
+        options);
+    EXPECT_EQ(ended, (std::vector<Ended>{{"create table t(a);", 0, 0, false},
+                                         {"insert into t values(1),(2);", 0, 2, false},
+                                         {"select a from t;", 0, 2, true},
+                                         {"selec 'x;y';", 1, 0, false}}));
+}
+
 TEST_F(SqlRunnerTest, QueriesGiveTheirCountAndFillTheStore) {
     Run("create table t(a, b); insert into t values(1, 'x'), (2, NULL), (3, '');");
     struct Case {
