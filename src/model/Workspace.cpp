@@ -238,6 +238,7 @@ RunReport Workspace::RunShown(std::string_view sql, bool showLines) {
     showingRunSet_ = false;
     readingHoldsLast_ = false;
     runSets_.clear();
+    reading_.SetBudget(resultBudget_);  // the whole budget, for the run's result sets
     runStats_ = {};
     runStart_ = std::chrono::steady_clock::now();
     RunOptions options;

@@ -147,6 +147,9 @@ public:
     const std::vector<std::unique_ptr<ResultSet>>& ResultSets() const { return sets_; }
     std::size_t ResultSetOnShow() const { return setOnShow_; }
     void ShowResultSet(std::size_t index);
+    // The memory the result sets of one run may hold together before their rows go to the
+    // temporary file; a quarter of the machine's memory, at most 2 GB, unless set.
+    void SetResultBudget(std::size_t bytes) { resultBudget_ = bytes; }
     // The last run of typed SQL, once there was one.
     const std::optional<RunStats>& LastRun() const { return lastRun_; }
     // Milliseconds since the running statement's run began.
@@ -218,6 +221,7 @@ private:
     std::vector<std::unique_ptr<ResultSet>> sets_;
     std::vector<std::unique_ptr<ResultSet>> runSets_;
     std::size_t setOnShow_ = kNoResultSet;
+    std::size_t resultBudget_ = DefaultResultBudget();
     bool readingHoldsLast_ = false;  // reading_ holds the last query's rows (stopped or failed)
     bool showingRunSet_ = false;     // a set of the run going on is on show
     bool recording_ = false;         // the run is typed SQL: history and statistics

@@ -27,6 +27,11 @@ void Workspace::StatementEnded(const StatementEnd& end) {
             set->statement = std::string(end.text);
             set->rows.swap(*end.store);
             runSets_.push_back(std::move(set));
+            // The result sets of a run share one memory budget: the next query's rows may hold
+            // what the ones before have left of it, and go to the temporary file past that.
+            std::size_t held = 0;
+            for (const auto& kept : runSets_) held += kept->rows.MemoryBytes();
+            end.store->SetBudget(resultBudget_ > held ? resultBudget_ - held : 0);
             // The list must not go on reading a store that was just emptied.
             if (showingReading_) {
                 showingReading_ = false;

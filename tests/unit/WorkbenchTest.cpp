@@ -79,6 +79,27 @@ TEST_F(WorkbenchTest, EveryQueryOfARunKeepsItsRowsAndTheLastShowsFirst) {
     EXPECT_TRUE(workspace_.ResultSets().empty());
 }
 
+TEST_F(WorkbenchTest, TheResultSetsOfARunShareOneMemoryBudget) {
+    workspace_.SetResultBudget(2u * 1024 * 1024);
+    const std::string rows =
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 60000) "
+        "select i, printf('%040d', i) from n;";
+    workspace_.Execute(rows + rows + rows);
+    const auto& sets = workspace_.ResultSets();
+    ASSERT_EQ(sets.size(), 3u);
+    std::size_t held = 0;
+    for (const auto& set : sets) {
+        EXPECT_EQ(set->rows.RowCount(), 60000u);
+        held += set->rows.MemoryBytes();
+    }
+    // Each set alone would fit in memory; together they keep within the one budget (a page of
+    // slack each) and the later ones go to the temporary file.
+    EXPECT_LE(held, 2u * 1024 * 1024 + 3u * 1024 * 1024);
+    EXPECT_GT(sets[2]->rows.SpilledBytes(), 0u);
+    workspace_.ShowResultSet(2);
+    EXPECT_EQ(workspace_.RowsOnShow().CellText(59999, 1), std::string(35, '0') + "60000");
+}
+
 TEST_F(WorkbenchTest, TheStatementAtTheCaretRunsAloneAndItsPlanNamesTheIndex) {
     const std::string text = "select 1;\nselect v from t where v = 'b';\nselect 3;";
     workspace_.ExecuteAt(text, text.find("from"));
