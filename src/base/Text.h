@@ -24,4 +24,9 @@ bool IsBlankChar(char c);
 std::string_view TrimBlanks(std::string_view text);
 bool IsBlank(std::string_view text);  // empty or only blanks
 
+// ASCII letters folded, every other byte as it is: how SQLite compares names.
+std::string AsciiLower(std::string_view text);
+std::string AsciiUpper(std::string_view text);
+bool SameName(std::string_view a, std::string_view b);
+
 }  // namespace base

@@ -5,20 +5,14 @@
 #include <vector>
 
 #include "data/SqlText.h"
+#include "base/Text.h"
 #include "data/SqliteLibrary.h"
 
 namespace data {
 namespace {
 
-// SQLite compares names with ASCII letters folded, and so does the shape check.
-std::string Folded(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return name;
-}
-
 std::vector<std::string> SortedFolded(std::vector<std::string> names) {
-    for (std::string& name : names) name = Folded(std::move(name));
+    for (std::string& name : names) name = base::AsciiLower(name);  // as SQLite compares names
     std::sort(names.begin(), names.end());
     return names;
 }

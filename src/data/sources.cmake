@@ -4,6 +4,7 @@ set(DORVEL_DATA_SOURCES
     src/data/SqlText.cpp
     src/data/SqliteApi.cpp
     src/data/SqliteLibrary.cpp
+    src/data/StatementValues.cpp
     src/data/DorvelDb.cpp
     src/data/ConfigStore.cpp
     src/data/RecentStore.cpp

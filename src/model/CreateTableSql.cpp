@@ -8,10 +8,6 @@
 namespace model {
 namespace {
 
-char AsciiUpper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // A type name is a run of identifiers in SQLite's grammar; it is written unquoted, so anything
 // else (parentheses, quotes, semicolons) could end the column definition early.
 bool IsSafeTypeName(std::string_view type) {
@@ -34,21 +30,13 @@ bool IsSignedInteger(std::string_view text) {
 
 }  // namespace
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-    }
-    return true;
-}
-
 bool TypeTakesLength(std::string_view type) {
     const std::string_view t = base::TrimBlanks(type);
-    return SameName(t, "VARCHAR") || SameName(t, "DECIMAL");
+    return base::SameName(t, "VARCHAR") || base::SameName(t, "DECIMAL");
 }
 
 bool TypeAllowsAutoIncrement(std::string_view type) {
-    return SameName(base::TrimBlanks(type), "INTEGER");
+    return base::SameName(base::TrimBlanks(type), "INTEGER");
 }
 
 const char* FlagMark(bool set) {
@@ -92,7 +80,7 @@ std::string BuildCreateTable(const std::string& table, const std::vector<FieldSp
 
 std::optional<std::size_t> FieldList::Find(std::string_view name) const {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (SameName(rows_[i].name, name)) return i;
+        if (base::SameName(rows_[i].name, name)) return i;
     }
     return std::nullopt;
 }

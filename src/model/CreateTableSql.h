@@ -74,7 +74,5 @@ private:
     std::vector<FieldSpec> rows_;
 };
 
-// Names compared as SQLite compares them: ASCII letters without regard to case, the rest as is.
-bool SameName(std::string_view a, std::string_view b);
 
 }  // namespace model

@@ -50,7 +50,7 @@ std::optional<std::string> RefuseTriggerColumn(const TriggerSpec& request,
     const std::string column = TriggerColumn(request);
     if (column.empty()) return std::nullopt;
     for (const std::string& name : tableColumns) {
-        if (SameName(name, column)) return std::nullopt;
+        if (base::SameName(name, column)) return std::nullopt;
     }
     return text::kTriggerNoSuchColumn + column;
 }

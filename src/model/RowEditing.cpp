@@ -3,13 +3,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 
 #include "base/Text.h"
 #include "data/SqlText.h"
 #include "data/SqliteLibrary.h"
+#include "model/QueryShape.h"
 #include "model/RowEditText.h"
 
 namespace model {
@@ -17,32 +17,13 @@ namespace {
 
 using data::QuoteIdentifier;
 
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return (x < 0x80 ? std::tolower(x) : x) == (y < 0x80 ? std::tolower(y) : y);
-           });
-}
-
 bool Contains(std::string_view upper, std::string_view part) {
     return upper.find(part) != std::string_view::npos;
 }
 
-std::string UpperAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-bool IsSqliteSpace(char c) {
-    return base::IsBlankChar(c);
-}
-
 // A text that SQLite's affinity would take as a number: the number, integer where it can be.
 std::optional<SqlValue> NumberIn(std::string_view text) {
-    while (!text.empty() && IsSqliteSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsSqliteSpace(text.back())) text.remove_suffix(1);
+    text = base::TrimBlanks(text);
     std::size_t i = 0;
     const bool negative = i < text.size() && text[i] == '-';
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
@@ -81,151 +62,6 @@ std::optional<SqlValue> NumberIn(std::string_view text) {
     return value;
 }
 
-// The statement's words, enough to see its shape.
-
-struct Token {
-    enum class Kind { kWord, kQuoted, kString, kOther };
-    Kind kind = Kind::kOther;
-    std::string_view text;
-    std::size_t pos = 0;
-    int depth = 0;  // parentheses around it
-    bool Is(std::string_view word) const { return kind == Kind::kWord && SameName(text, word); }
-};
-
-bool IsWordByte(unsigned char c) {
-    return c >= 0x80 || std::isalnum(c) || c == '_' || c == '$';
-}
-
-std::vector<Token> Tokenize(std::string_view sql) {
-    std::vector<Token> tokens;
-    int depth = 0;
-    std::size_t i = 0;
-    while (i < sql.size()) {
-        const char c = sql[i];
-        if (IsSqliteSpace(c)) {
-            ++i;
-            continue;
-        }
-        if (sql.substr(i, 2) == "--") {
-            const std::size_t end = sql.find('\n', i);
-            i = end == std::string_view::npos ? sql.size() : end + 1;
-            continue;
-        }
-        if (sql.substr(i, 2) == "/*") {
-            const std::size_t end = sql.find("*/", i + 2);
-            i = end == std::string_view::npos ? sql.size() : end + 2;
-            continue;
-        }
-        Token token;
-        token.pos = i;
-        std::size_t end = i + 1;
-        if (c == '\'' || c == '"' || c == '`' || c == '[') {
-            const char close = c == '[' ? ']' : c;
-            // A doubled closing quote stays inside (not for brackets, which cannot hold one).
-            while (end < sql.size()) {
-                if (sql[end] == close) {
-                    if (close != ']' && end + 1 < sql.size() && sql[end + 1] == close) {
-                        end += 2;
-                        continue;
-                    }
-                    ++end;
-                    break;
-                }
-                ++end;
-            }
-            token.kind = c == '\'' ? Token::Kind::kString : Token::Kind::kQuoted;
-        } else if (IsWordByte(static_cast<unsigned char>(c))) {
-            while (end < sql.size() && IsWordByte(static_cast<unsigned char>(sql[end]))) ++end;
-            token.kind = Token::Kind::kWord;
-        } else if (c == ')') {
-            --depth;
-        }
-        token.text = sql.substr(i, end - i);
-        token.depth = depth;
-        if (c == '(') ++depth;
-        tokens.push_back(token);
-        i = end;
-    }
-    return tokens;
-}
-
-bool IsAnyOf(const Token& token, std::initializer_list<std::string_view> words) {
-    return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return token.Is(w); });
-}
-
-// A name as written, without its quotes.
-std::string Unquoted(const Token& token) {
-    if (token.kind != Token::Kind::kQuoted || token.text.size() < 2) return std::string(token.text);
-    const char close = token.text.back();
-    std::string out;
-    const std::string_view inner = token.text.substr(1, token.text.size() - 2);
-    for (std::size_t i = 0; i < inner.size(); ++i) {
-        out += inner[i];
-        if (inner[i] == close && close != ']' && i + 1 < inner.size()) ++i;
-    }
-    return out;
-}
-
-struct Shape {
-    std::size_t fromPos = 0;  // where the result columns end: the FROM of the outer select
-    std::string table;        // the one table or view named after FROM
-};
-
-// The shape of a select whose rows can be traced one by one to one table, or a reason why not.
-std::expected<Shape, std::string> CheckShape(std::string_view sql) {
-    const std::vector<Token> tokens = Tokenize(sql);
-    std::vector<const Token*> top;  // outside any parentheses
-    for (const Token& token : tokens) {
-        if (token.depth == 0 && token.text != ";") top.push_back(&token);
-    }
-    if (top.empty()) return std::unexpected(text::kEditNotAQuery);
-    if (top[0]->Is("with")) return std::unexpected(text::kEditSubquery);
-    if (!top[0]->Is("select")) return std::unexpected(text::kEditNotAQuery);
-    if (top.size() > 1 && top[1]->Is("distinct")) return std::unexpected(text::kEditGrouped);
-    std::size_t from = 1;
-    while (from < top.size() && !top[from]->Is("from")) ++from;
-    if (from == top.size()) return std::unexpected(text::kEditExpression);
-    const std::size_t fromPos = top[from]->pos;
-    // A subquery among the result columns may read this very table, yet not this row.
-    for (const Token& token : tokens) {
-        if (token.pos >= fromPos) break;
-        if (token.Is("select") && token.depth > 0) return std::unexpected(text::kEditExpression);
-    }
-    // One table: [schema .] name [[AS] alias] [INDEXED BY name | NOT INDEXED]
-    std::size_t i = from + 1;
-    auto isName = [&](std::size_t k) {
-        return k < top.size() &&
-               (top[k]->kind == Token::Kind::kWord || top[k]->kind == Token::Kind::kQuoted);
-    };
-    if (i < top.size() && top[i]->text == "(") return std::unexpected(text::kEditSubquery);
-    if (!isName(i)) return std::unexpected(text::kEditNotAQuery);
-    Shape shape{fromPos, Unquoted(*top[i])};
-    ++i;
-    if (i < top.size() && top[i]->text == ".") {
-        if (!isName(i + 1)) return std::unexpected(text::kEditNotAQuery);
-        shape.table = Unquoted(*top[i + 1]);
-        i += 2;
-    }
-    if (i < top.size() && top[i]->text == "(") return std::unexpected(text::kEditVirtual);
-    const std::initializer_list<std::string_view> clauses = {
-        "where", "group", "having", "order", "limit", "window", "union", "intersect", "except"};
-    const std::initializer_list<std::string_view> joins = {
-        "join", "natural", "left", "right", "full", "inner", "cross", "outer", "on", "using"};
-    if (i < top.size() && top[i]->Is("as")) ++i;
-    if (isName(i) && !IsAnyOf(*top[i], clauses) && !IsAnyOf(*top[i], joins) &&
-        !top[i]->Is("indexed") && !top[i]->Is("not"))
-        ++i;
-    if (i < top.size() && top[i]->Is("indexed")) {
-        i += 3;
-    } else if (i < top.size() && top[i]->Is("not")) {
-        i += 2;
-    }
-    if (i < top.size() && !IsAnyOf(*top[i], clauses)) return std::unexpected(text::kEditManyTables);
-    for (; i < top.size(); ++i)
-        if (IsAnyOf(*top[i], {"group", "having", "union", "intersect", "except"}))
-            return std::unexpected(text::kEditGrouped);
-    return shape;
-}
 
 struct TableColumn {
     std::string name;
@@ -279,7 +115,7 @@ base::Result<TableFacts> ReadTableFacts(data::SqliteLibrary& db, const std::stri
 
 const TableColumn* FindColumn(const TableFacts& facts, std::string_view name) {
     for (const TableColumn& column : facts.columns)
-        if (SameName(column.name, name)) return &column;
+        if (base::SameName(column.name, name)) return &column;
     return nullptr;
 }
 
@@ -335,7 +171,7 @@ int Bind(data::SqliteLibrary& db, data::Statement& stmt, int index, const SqlVal
 }  // namespace
 
 Affinity AffinityOf(std::string_view declaredType, bool strictTable) {
-    const std::string upper = UpperAscii(declaredType);
+    const std::string upper = base::AsciiUpper(declaredType);
     if (strictTable && upper == "ANY") return Affinity::kBlob;
     if (Contains(upper, "INT")) return Affinity::kInteger;
     if (Contains(upper, "CHAR") || Contains(upper, "CLOB") || Contains(upper, "TEXT"))
@@ -395,13 +231,13 @@ std::expected<EditableQuery, std::string> TraceQuery(data::SqliteLibrary& db,
         if (c > 0 && (origin.table != origins[0].table || origin.database != origins[0].database))
             return std::unexpected(text::kEditManyTables);
     }
-    const auto shape = CheckShape(sql);
+    const auto shape = CheckQueryShape(sql);
     if (!shape) return std::unexpected(shape.error());
     out.database = origins[0].database;
     out.table = origins[0].table;
 
     // Column metadata sees through a view to its table; the name after FROM does not.
-    if (!SameName(shape->table, out.table)) {
+    if (!base::SameName(shape->table, out.table)) {
         const auto named = ReadTableFacts(db, out.database, shape->table);
         return std::unexpected(named && named->type == "view" ? text::kEditView
                                                               : text::kEditManyTables);
@@ -421,7 +257,7 @@ std::expected<EditableQuery, std::string> TraceQuery(data::SqliteLibrary& db,
         // name; only the declared type can tell the two apart.
         if (table && origins[c].column == "rowid" && !facts->withoutRowid) {
             const std::string declared = db.ColumnDeclType(stmt, c);
-            if (SameName(table->type, "INTEGER")) return std::unexpected(text::kEditWhichRowid);
+            if (base::SameName(table->type, "INTEGER")) return std::unexpected(text::kEditWhichRowid);
             if (declared != table->type) table = nullptr;
         }
         if (table) {
@@ -442,7 +278,7 @@ std::expected<EditableQuery, std::string> TraceQuery(data::SqliteLibrary& db,
         }
         column.affinity = AffinityOf(column.declaredType, facts->strict);
         for (const EditColumn& earlier : out.columns)
-            if (earlier.rowid == column.rowid && SameName(earlier.column, column.column))
+            if (earlier.rowid == column.rowid && base::SameName(earlier.column, column.column))
                 return std::unexpected(text::kEditRepeatedColumn);
         out.columns.push_back(std::move(column));
     }
@@ -579,7 +415,7 @@ std::vector<SqlValue> KeyAfterUpdate(const EditableQuery& query, const RowValues
         if (query.key[k].column.empty()) continue;
         for (std::size_t c = 0; c < query.columns.size() && c < newValues.size(); ++c)
             if (newValues[c] && query.columns[c].Writable() &&
-                SameName(query.columns[c].column, query.key[k].column))
+                base::SameName(query.columns[c].column, query.key[k].column))
                 key[k] = *newValues[c];
     }
     return key;

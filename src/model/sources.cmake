@@ -31,6 +31,7 @@ set(DORVEL_MODEL_SOURCES
     src/model/StatementBounds.cpp
     src/model/QueryPlan.cpp
     src/model/RowEditing.cpp
+    src/model/QueryShape.cpp
 )
 if(WIN32)
     list(APPEND DORVEL_MODEL_SOURCES src/model/CodePage_win.cpp)
