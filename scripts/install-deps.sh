@@ -7,6 +7,7 @@ packages=(
     cmake ninja-build g++ googletest ccache
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
     wine wine64 fonts-wine xvfb xauth x11-utils imagemagick fonts-wqy-microhei
+    sqlite3  # the command-line shell the exchange benchmark compares against
 )
 
 missing=()

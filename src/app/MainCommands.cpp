@@ -40,6 +40,8 @@ void MainWindow::RunCommand(Command command) {
         case kCmdCreateTable: return OnCreateObject(ObjectKind::kTable);
         case kCmdCreateIndex: return OnCreateObject(ObjectKind::kIndex);
         case kCmdCreateTrigger: return OnCreateObject(ObjectKind::kTrigger);
+        case kCmdCopyRows: results_.CopySelection(); return;
+        case kCmdSelectAll: return results_.SelectAll();
         default: return bench_.Run(command);
     }
 }
@@ -90,6 +92,13 @@ void MainWindow::OnTreeRightButton(std::optional<POINT> at) {
     // The chosen item comes through the same gate as the menu bar's.
     if (onPopup) return onPopup(kind);
     menus_.TrackPopup(kind, Hwnd(), at);
+}
+
+void MainWindow::OnDataListMenu(std::optional<POINT> at) {
+    if (Running() || !workspace_.RowsOnShow().ColumnCount()) return;
+    if (!at) at = results_.SelectionAnchor();
+    if (onPopup) return onPopup(model::PopupKind::DataList);
+    menus_.TrackPopup(model::PopupKind::DataList, Hwnd(), at);
 }
 
 void MainWindow::OnCreateObject(ObjectKind kind) {

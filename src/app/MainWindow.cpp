@@ -91,6 +91,10 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             bench_.FillRecent(menus_.Recent());
         return menus_.Refresh(), 0;
     case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wp)); return 0;
+    case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wp) != results_.DataList()) break;
+        OnDataListMenu(lp == -1 ? std::nullopt : std::optional(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}));
+        return 0;
     case WM_DPICHANGED: OnDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp)); return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:

@@ -91,8 +91,8 @@ public:
     // For tests, which cannot step into a modal loop or a popup menu's tracking otherwise.
     // A dialog has been created and its modal loop is about to start.
     std::function<void(dialogs::DialogWindow&)> onDialogOpened;
-    // Replaces the popup menu of a right click on the tree: set, it is told the menu's kind and
-    // no menu is shown.
+    // Replaces the popup menu of a right click on the tree or the data list: set, it is told the
+    // menu's kind and no menu is shown.
     std::function<void(model::PopupKind)> onPopup;
     // Each progress tick of a running statement, before the window looks at its messages.
     std::function<void()> onProgress;
@@ -132,6 +132,8 @@ private:
                    void (model::Workspace::*act)(const model::SchemaObject&));
     // Opens the popup that fits the current item at the given point, else at the pointer.
     void OnTreeRightButton(std::optional<POINT> at);
+    // The data list's popup menu: at a point in screen coordinates, else at the selection.
+    void OnDataListMenu(std::optional<POINT> at);
     void ShowCurrentRows();
     // Creates the dialog on the window and runs it modally.
     template <class Dialog, class... Args>

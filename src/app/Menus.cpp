@@ -50,26 +50,50 @@ const MenuEntry kEntries[] = {
      text::kKeyCtrlEnter},
     {1, text::kMenuQueryPlan, kDisabled, kCmdQueryPlan, kBar, FCONTROL, 'L', text::kKeyCtrlL},
     {1, text::kMenuHistory, kNone, kCmdHistory, kBar, FCONTROL, 'H', text::kKeyCtrlH},
+    {1, "-", kNone, kNoCommand, kBar, 0, 0, nullptr},
+    {1, text::kMenuExportResult, kDisabled, kCmdExportResult, kBar, 0, 0, nullptr},
+    {1, text::kMenuRunSqlFile, kDisabled, kCmdRunSqlFile, kBar, 0, 0, nullptr},
     {0, text::kMenuTable, kHidden, kNoCommand, model::PopupKind::Table, 0, 0, nullptr},
     {1, text::kMenuEmptyTable, kNone, kCmdEmptyTable, kBar, 0, 0, nullptr},
     {1, text::kMenuDropTable, kNone, kCmdDropTable, kBar, 0, 0, nullptr},
+    {1, "-", kNone, kNoCommand, kBar, 0, 0, nullptr},
+    {1, text::kMenuExportObject, kNone, kCmdExportObject, kBar, 0, 0, nullptr},
+    {1, text::kMenuImportCsv, kNone, kCmdImportCsv, kBar, 0, 0, nullptr},
+    {1, text::kMenuCopyCreate, kNone, kCmdCopyCreate, kBar, 0, 0, nullptr},
     {0, text::kMenuCreateTableMenu, kHidden, kNoCommand, model::PopupKind::CreateTable, 0, 0,
      nullptr},
     {1, text::kMenuCreateTable, kNone, kCmdCreateTable, kBar, 0, 0, nullptr},
+    {1, text::kMenuImportCsv, kNone, kCmdImportCsv, kBar, 0, 0, nullptr},
     {0, text::kMenuView, kHidden, kNoCommand, model::PopupKind::View, 0, 0, nullptr},
     {1, text::kMenuDropView, kNone, kCmdDropView, kBar, 0, 0, nullptr},
+    {1, "-", kNone, kNoCommand, kBar, 0, 0, nullptr},
+    {1, text::kMenuExportObject, kNone, kCmdExportObject, kBar, 0, 0, nullptr},
+    {1, text::kMenuCopyCreate, kNone, kCmdCopyCreate, kBar, 0, 0, nullptr},
     {0, text::kMenuIndex, kHidden, kNoCommand, model::PopupKind::Index, 0, 0, nullptr},
     {1, text::kMenuDropIndex, kNone, kCmdDropIndex, kBar, 0, 0, nullptr},
+    {1, text::kMenuCopyCreate, kNone, kCmdCopyCreate, kBar, 0, 0, nullptr},
     {0, text::kMenuCreateIndexMenu, kHidden, kNoCommand, model::PopupKind::CreateIndex, 0, 0,
      nullptr},
     {1, text::kMenuCreateIndex, kNone, kCmdCreateIndex, kBar, 0, 0, nullptr},
     {0, text::kMenuTrigger, kHidden, kNoCommand, model::PopupKind::Trigger, 0, 0, nullptr},
     {1, text::kMenuDropTrigger, kNone, kCmdDropTrigger, kBar, 0, 0, nullptr},
+    {1, text::kMenuCopyCreate, kNone, kCmdCopyCreate, kBar, 0, 0, nullptr},
     {0, text::kMenuCreateTriggerMenu, kHidden, kNoCommand, model::PopupKind::CreateTrigger, 0, 0,
      nullptr},
     {1, text::kMenuCreateTrigger, kNone, kCmdCreateTrigger, kBar, 0, 0, nullptr},
+    // The list handles its own keys; the items only name them.
+    {0, text::kMenuDataList, kHidden, kNoCommand, model::PopupKind::DataList, 0, 0, nullptr},
+    {1, text::kMenuCopyRows, kNone, kCmdCopyRows, kBar, 0, 0, text::kKeyCtrlC},
+    {1, text::kMenuCopyInsert, kNone, kCmdCopyInsert, kBar, 0, 0, nullptr},
+    {1, text::kMenuSelectAll, kNone, kCmdSelectAll, kBar, 0, 0, text::kKeyCtrlA},
+    {1, "-", kNone, kNoCommand, kBar, 0, 0, nullptr},
+    {1, text::kMenuEditRow, kNone, kCmdEditRow, kBar, 0, 0, text::kKeyEnter},
+    {1, text::kMenuInsertRow, kNone, kCmdInsertRow, kBar, 0, 0, text::kKeyInsert},
+    {1, text::kMenuDeleteRow, kNone, kCmdDeleteRow, kBar, 0, 0, text::kKeyDelete},
+    {1, "-", kNone, kNoCommand, kBar, 0, 0, nullptr},
+    {1, text::kMenuExportResult, kNone, kCmdExportResult, kBar, 0, 0, nullptr},
 };
-static_assert(std::size(kEntries) == 35);
+static_assert(std::size(kEntries) == 58);
 
 // Keys of no menu item, in the same accelerator table.
 const win::Accelerator kNavigationKeys[] = {
@@ -104,7 +128,7 @@ bool AddItem(HMENU menu, const MenuEntry& e, HMENU& submenu) {
 bool Menus::Build() {
     win::UniqueMenu bar(CreateMenu());
     if (!bar) return false;
-    std::array<win::UniqueMenu, 8> popups;
+    std::array<win::UniqueMenu, 9> popups;
     std::vector<win::Accelerator> keys;
 
     HMENU current = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
-// The main window's menus, built from one table of 35 entries: the bar with 文件, 编辑 and 工具,
-// the seven popup menus of the schema tree kept off the bar, and the accelerators of the ten
-// items with a shortcut key and of the navigation keys (NavigationKey), which have no item.
+// The main window's menus, built from one table: the bar with 文件, 编辑 and 工具, the seven
+// popup menus of the schema tree and the data list's popup menu kept off the bar, and the
+// accelerators of the items with a shortcut key and of the navigation keys (NavigationKey),
+// which have no item.
 #include <windows.h>
 
 #include <array>
@@ -41,7 +42,7 @@ public:
 
 private:
     win::UniqueMenu bar_;
-    std::array<win::UniqueMenu, 8> popups_;  // by model::PopupKind; None stays empty
+    std::array<win::UniqueMenu, 9> popups_;  // by model::PopupKind; None stays empty
     win::UniqueAccel accelerators_;
     HMENU recent_ = nullptr;
 };

@@ -388,14 +388,51 @@ LRESULT ResultViews::OnNotify(const NMHDR& nm, bool& handled) {
             return -1;
         case LVN_KEYDOWN: {
             const auto& key = reinterpret_cast<const NMLVKEYDOWN&>(nm);
-            if (key.wVKey == 'C' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+            const bool ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0;
+            const bool shift = GetKeyState(VK_SHIFT) < 0;
+            if (key.wVKey == 'C' && ctrl && !alt) {
                 handled = true;
                 CopySelection();
+            } else if (!ctrl && !alt && !shift) {
+                if (key.wVKey == VK_INSERT) PostCommand(kCmdInsertRow);
+                if (key.wVKey == VK_DELETE) PostCommand(kCmdDeleteRow);
             }
             return 0;
         }
+        case NM_RETURN:
+            handled = true;
+            PostCommand(kCmdEditRow);
+            return 0;
+        case NM_DBLCLK:
+            handled = true;
+            if (reinterpret_cast<const NMITEMACTIVATE&>(nm).iItem >= 0) PostCommand(kCmdEditRow);
+            return 0;
     }
     return 0;
+}
+
+void ResultViews::PostCommand(Command command) const {
+    // Posted, so the list has finished with its key or click, and the command passes the
+    // owner's gate like a menu item.
+    PostMessageW(GetParent(dataList_.Hwnd()), WM_COMMAND, command, 0);
+}
+
+POINT ResultViews::SelectionAnchor() const {
+    const HWND list = dataList_.Hwnd();
+    POINT at{0, 0};
+    const int focused = ListView_GetNextItem(list, -1, LVNI_FOCUSED);
+    RECT row{};
+    RECT client{};
+    GetClientRect(list, &client);
+    if (focused >= 0 && ListView_GetItemRect(list, focused, &row, LVIR_LABEL) &&
+        row.bottom > 0 && row.bottom <= client.bottom)
+        at = {row.left, row.bottom};
+    ClientToScreen(list, &at);
+    return at;
+}
+
+void ResultViews::SelectAll() {
+    if (store_) ListView_SetItemState(dataList_.Hwnd(), -1, LVIS_SELECTED, LVIS_SELECTED);
 }
 
 HBRUSH ResultViews::OnCtlColor(HDC dc, HWND control) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandIds.h"
 #include "model/RowSelection.h"
 #include "win/Controls.h"
 #include "win/Handles.h"
@@ -86,6 +87,11 @@ public:
     // text (what Ctrl+C does in the list). False when nothing is selected or the clipboard
     // could not be written.
     bool CopySelection();
+    // Selects every row (Ctrl+A in the list).
+    void SelectAll();
+    // Where a popup menu opened by the keyboard goes: below the focused row when it is in
+    // view, else the list's top left corner; in screen coordinates.
+    POINT SelectionAnchor() const;
     // The data list's selected rows, kept as ranges.
     const model::RowSelection& Selection() const { return selection_; }
 
@@ -94,6 +100,9 @@ public:
     HWND DataList() const { return dataList_.Hwnd(); }
 
 private:
+    // The list's keys that stand for commands: Enter and a double-click on a row (编辑行),
+    // Insert (新增行) and Delete (删除行).
+    void PostCommand(Command command) const;
     void BuildFonts();
     void ApplyTabHeight();
     void FitColumns();

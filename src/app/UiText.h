@@ -23,6 +23,8 @@ inline constexpr const char* kMenuRecent = "最近的数据库";
 inline constexpr const char* kMenuRunCurrent = "执行当前语句";
 inline constexpr const char* kMenuQueryPlan = "查看执行计划";
 inline constexpr const char* kMenuHistory = "查询历史…";
+inline constexpr const char* kMenuExportResult = "导出查询结果…";
+inline constexpr const char* kMenuRunSqlFile = "执行 SQL 文件…";
 // The recent databases' submenu while the list is empty.
 inline constexpr const char* kRecentNone = "（无）";
 
@@ -60,6 +62,23 @@ inline constexpr const char* kMenuTrigger = "触发器";
 inline constexpr const char* kMenuDropTrigger = "删除触发器";
 inline constexpr const char* kMenuCreateTriggerMenu = "建触发器";
 inline constexpr const char* kMenuCreateTrigger = "创建触发器";
+// Items the popup menus of the tree share.
+inline constexpr const char* kMenuExportObject = "导出…";
+inline constexpr const char* kMenuImportCsv = "导入 CSV…";
+inline constexpr const char* kMenuCopyCreate = "复制 CREATE 语句";
+// The data list's popup menu, and the names of the list's own keys shown beside its items.
+inline constexpr const char* kMenuDataList = "数据列表";
+inline constexpr const char* kMenuCopyRows = "复制";
+inline constexpr const char* kMenuCopyInsert = "复制为 INSERT 语句";
+inline constexpr const char* kMenuSelectAll = "全选";
+inline constexpr const char* kMenuEditRow = "编辑行…";
+inline constexpr const char* kMenuInsertRow = "新增行";
+inline constexpr const char* kMenuDeleteRow = "删除行";
+inline constexpr const char* kKeyCtrlC = "Ctrl+C";
+inline constexpr const char* kKeyCtrlA = "Ctrl+A";
+inline constexpr const char* kKeyEnter = "Enter";
+inline constexpr const char* kKeyInsert = "Insert";
+inline constexpr const char* kKeyDelete = "Delete";
 
 // Key names shown after a tab in the menu items.
 inline constexpr const char* kKeyCtrlN = "Ctrl+N";

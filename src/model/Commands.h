@@ -27,7 +27,18 @@ enum Command : std::uint16_t {
     kCmdRunCurrent,     // 执行当前语句
     kCmdQueryPlan,      // 查看执行计划
     kCmdHistory,        // 查询历史…
-    kCmdLast = kCmdHistory,
+    kCmdExportResult,   // 导出查询结果…
+    kCmdRunSqlFile,     // 执行 SQL 文件…
+    kCmdExportObject,   // 导出… (a table or view of the tree)
+    kCmdImportCsv,      // 导入 CSV…
+    kCmdCopyCreate,     // 复制 CREATE 语句
+    kCmdCopyRows,       // 复制 (the data list)
+    kCmdCopyInsert,     // 复制为 INSERT 语句
+    kCmdSelectAll,      // 全选
+    kCmdEditRow,        // 编辑行…
+    kCmdInsertRow,      // 新增行
+    kCmdDeleteRow,      // 删除行
+    kCmdLast = kCmdDeleteRow,
 };
 
 constexpr bool IsCommand(int id) {

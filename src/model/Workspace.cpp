@@ -218,7 +218,21 @@ CommandState Workspace::StateOf(Command command) const {
         case kCmdTransaction:
         case kCmdRunCurrent:
         case kCmdQueryPlan:
+        case kCmdRunSqlFile:
+        case kCmdExportObject:
+        case kCmdImportCsv:
+        case kCmdCopyCreate:
             return {open, checked};
+        case kCmdExportResult:
+            return {onShow_->ColumnCount() > 0, checked};
+        case kCmdCopyRows:
+        case kCmdCopyInsert:
+        case kCmdSelectAll:
+        case kCmdEditRow:
+        case kCmdDeleteRow:
+            return {onShow_->RowCount() > 0, checked};
+        case kCmdInsertRow:
+            return {open && onShow_->ColumnCount() > 0, checked};
         case kCmdRollback:
         case kCmdCommit:
             // SQLite's own state: a typed BEGIN or COMMIT counts as much as the transaction mode.

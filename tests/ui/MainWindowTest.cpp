@@ -320,7 +320,13 @@ TEST_F(MainWindowTest, MenuBarHoldsFileEditAndToolsWithTheirItemsAndStartStates)
     // Items that need an open database are disabled without one, like 执行.
     const std::vector<Item> tools = {{"打开数据库文件…\tCtrl+O", kOn}, {"最近的数据库", kOn},
                                      {"", kSep}, {"执行当前语句\tCtrl+Enter", kGray},
-                                     {"查看执行计划\tCtrl+L", kGray}, {"查询历史…\tCtrl+H", kOn}};
+                                     {"查看执行计划\tCtrl+L", kGray}, {"查询历史…\tCtrl+H", kOn},
+                                     {"", kSep}, {"导出查询结果…", kGray},
+                                     {"执行 SQL 文件…", kGray}};
+    const std::vector<Item> dataList = {
+        {"复制\tCtrl+C", kOn},  {"复制为 INSERT 语句", kOn}, {"全选\tCtrl+A", kOn},
+        {"", kSep},              {"编辑行…\tEnter", kOn},    {"新增行\tInsert", kOn},
+        {"删除行\tDelete", kOn}, {"", kSep},                 {"导出查询结果…", kOn}};
     struct MenuCase {
         HMENU menu;
         std::vector<Item> items;
@@ -328,13 +334,18 @@ TEST_F(MainWindowTest, MenuBarHoldsFileEditAndToolsWithTheirItemsAndStartStates)
         {GetSubMenu(bar, 0), file},
         {GetSubMenu(bar, 1), edit},
         {GetSubMenu(bar, 2), tools},
-        {w.GetMenus().Popup(model::PopupKind::Table), {{"清空表", kOn}, {"删除表", kOn}}},
-        {w.GetMenus().Popup(model::PopupKind::CreateTable), {{"创建表", kOn}}},
-        {w.GetMenus().Popup(model::PopupKind::View), {{"删除视图", kOn}}},
-        {w.GetMenus().Popup(model::PopupKind::Index), {{"删除索引", kOn}}},
+        {w.GetMenus().Popup(model::PopupKind::Table),
+         {{"清空表", kOn}, {"删除表", kOn}, {"", kSep}, {"导出…", kOn}, {"导入 CSV…", kOn},
+          {"复制 CREATE 语句", kOn}}},
+        {w.GetMenus().Popup(model::PopupKind::CreateTable), {{"创建表", kOn}, {"导入 CSV…", kOn}}},
+        {w.GetMenus().Popup(model::PopupKind::View),
+         {{"删除视图", kOn}, {"", kSep}, {"导出…", kOn}, {"复制 CREATE 语句", kOn}}},
+        {w.GetMenus().Popup(model::PopupKind::Index), {{"删除索引", kOn}, {"复制 CREATE 语句", kOn}}},
         {w.GetMenus().Popup(model::PopupKind::CreateIndex), {{"创建索引", kOn}}},
-        {w.GetMenus().Popup(model::PopupKind::Trigger), {{"删除触发器", kOn}}},
+        {w.GetMenus().Popup(model::PopupKind::Trigger),
+         {{"删除触发器", kOn}, {"复制 CREATE 语句", kOn}}},
         {w.GetMenus().Popup(model::PopupKind::CreateTrigger), {{"创建触发器", kOn}}},
+        {w.GetMenus().Popup(model::PopupKind::DataList), dataList},
     };
     for (const MenuCase& m : menus) {
         ASSERT_NE(m.menu, nullptr);
