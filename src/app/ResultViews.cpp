@@ -14,6 +14,7 @@
 #include "model/ResultStore.h"
 #include "model/SqlRunner.h"
 #include "win/Dpi.h"
+#include "win/Subclass.h"
 
 namespace app {
 namespace {
@@ -137,6 +138,17 @@ bool ResultViews::Create(HWND parent, int tabsId, int resultBoxId, int dataListI
     if (!dataList_.Create(parent, dataListId, {}, kListStyle, 0, listFont_.Get())) return false;
     dataList_.SetExtendedStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     if (!AttachRowSelection(dataList_.Hwnd(), selection_)) return false;
+    // The menu key and Shift+F10 ask the owner for the list's popup menu, as a right click does;
+    // taken down and up, so that the system does not make a second one of them.
+    const bool menuKeys = win::AttachSubclass(dataList_.Hwnd(), [](HWND list, UINT msg, WPARAM wp,
+                                                                  LPARAM lp) -> LRESULT {
+        const bool key = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
+        if (!(key || msg == WM_KEYUP || msg == WM_SYSKEYUP) || !win::IsMenuKey(wp))
+            return DefSubclassProc(list, msg, wp, lp);
+        if (key) SendMessageW(GetParent(list), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
+        return 0;
+    });
+    if (!menuKeys) return false;
     ListView_SetTextColor(dataList_.Hwnd(), RGB(0, 0, 0));
     ListView_SetTextBkColor(dataList_.Hwnd(), RGB(255, 255, 255));
     ListView_SetBkColor(dataList_.Hwnd(), RGB(255, 255, 255));

@@ -293,10 +293,6 @@ void SchemaTree::KeepRefusedCollapseOpen() {
 
 namespace {
 
-bool IsMenuKey(WPARAM vk) {
-    return vk == VK_APPS || (vk == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000) != 0);
-}
-
 }  // namespace
 
 LRESULT SchemaTree::OnTreeMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -310,7 +306,7 @@ LRESULT SchemaTree::OnTreeMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_SYSKEYUP:
             // The menu key and Shift+F10 ask for the current item's popup. Taken here, down and
             // up, so that the system does not also make a context menu of them.
-            if (IsMenuKey(wp)) {
+            if (win::IsMenuKey(wp)) {
                 if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && onMenuKey) {
                     onMenuKey();
                 }

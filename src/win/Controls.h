@@ -254,4 +254,9 @@ struct Accelerator {
 };
 UniqueAccel MakeAccelerators(const std::vector<Accelerator>& entries);
 
+// The keys that ask for a popup menu from the keyboard: the menu key and Shift+F10.
+inline bool IsMenuKey(WPARAM vk) {
+    return vk == VK_APPS || (vk == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+}
+
 }  // namespace win

@@ -291,3 +291,41 @@ TEST_F(WorkbenchTest, DeleteRemovesTheChosenEntryAndClearingAsksFirst) {
 }
 
 }  // namespace
+
+TEST_F(WorkbenchTest, TheDataListsPopupMenuAndKeysComeAsItsCommands) {
+    const std::string shop =
+        MakeDatabase("shop.db", "create table items(v); insert into items values (1), (2), (3)");
+    MainWindow& w = Start();
+    OpenByKey(shop);
+    Execute("select v from items");
+    ASSERT_EQ(DataRows(), 3);
+    const HWND list = w.Results().DataList();
+    std::vector<model::PopupKind> popups;
+    w.onPopup = [&](model::PopupKind kind) { popups.push_back(kind); };
+    std::vector<app::Command> commands;
+    w.onCommand = [&](app::Command c) { commands.push_back(c); };
+
+    // A right click and the menu key open the list's own menu.
+    RightClick(list, {20, 40});
+    PressKey(list, VK_APPS);
+    Pump();
+    EXPECT_EQ(popups, (std::vector{model::PopupKind::DataList, model::PopupKind::DataList}));
+
+    // 全选 and 复制 from the menu act on every row.
+    SendMessageW(w.Hwnd(), WM_COMMAND, app::kCmdSelectAll, 0);
+    EXPECT_EQ(ListView_GetSelectedCount(list), 3u);
+    SendMessageW(w.Hwnd(), WM_COMMAND, app::kCmdCopyRows, 0);
+    ASSERT_TRUE(OpenClipboard(w.Hwnd()));
+    const auto* copied = static_cast<const wchar_t*>(GlobalLock(GetClipboardData(CF_UNICODETEXT)));
+    const std::string text = copied ? base::Narrow(copied) : "";
+    if (copied) GlobalUnlock(GetClipboardData(CF_UNICODETEXT));
+    CloseClipboard();
+    EXPECT_EQ(text, "v\r\n1\r\n2\r\n3\r\n");
+
+    // Enter, Insert and Delete on the list are the row commands, through the same gate.
+    commands.clear();
+    SetFocus(list);
+    for (const UINT key : {VK_RETURN, VK_INSERT, VK_DELETE}) PressKey(list, key);
+    Pump();
+    EXPECT_EQ(commands, (std::vector{app::kCmdEditRow, app::kCmdInsertRow, app::kCmdDeleteRow}));
+}
