@@ -215,6 +215,7 @@ private:
     std::size_t readingRows_ = 0;
     std::optional<SchemaObject> rowsSource_;
     std::vector<SchemaObject> listed_;  // the last catalog listing
+    std::optional<std::int64_t> listedVersion_;  // the schema version it was read at
     std::string dialogOutcome_;         // the outcome line of a dialog's statement
 
     // The result sets of the last run of typed SQL, and those of the run going on.
