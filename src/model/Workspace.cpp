@@ -257,6 +257,7 @@ RunReport Workspace::RunShown(std::string_view sql, bool showLines) {
     reading_.SetBudget(resultBudget_);  // the whole budget, for the run's result sets
     runStats_ = {};
     runStart_ = std::chrono::steady_clock::now();
+    runTicks_ = grewAtTick_ = 0;
     RunOptions options;
     options.statementEnded = [this](const StatementEnd& end) { StatementEnded(end); };
     options.progress = [this] { return OnProgress(); };
@@ -286,6 +287,7 @@ RunReport Workspace::RunShown(std::string_view sql, bool showLines) {
 }
 
 bool Workspace::OnProgress() {
+    ++runTicks_;
     // A later query of the text may have reset the rows being read since the last tick; the
     // list must not paint a count of rows the store no longer has.
     if (showingReading_) ShowReadingRows();
@@ -300,6 +302,10 @@ void Workspace::ShowReadingRows() {
         readingColumns_ = reading_.Columns();
         Show(&reading_);
     } else if (reading_.RowCount() != readingRows_) {
+        // More rows are told every few ticks only: a list repaints its scroll bars for each new
+        // row count, which takes a window more than the rows of a tick take to read.
+        if (runTicks_ < grewAtTick_ + kTicksPerGrowth) return;
+        grewAtTick_ = runTicks_;
         listener_.RowsGrew();
     }
     readingRows_ = reading_.RowCount();

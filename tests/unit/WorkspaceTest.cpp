@@ -29,7 +29,7 @@ public:
         ++listings;
     }
     void RowsReplaced(const model::ResultStore* shown) override { rows = shown; }
-    void RowsGrew() override {}
+    void RowsGrew() override { ++grew; }
     void LinesAdded(std::span<const std::string> added) override {
         lines.insert(lines.end(), added.begin(), added.end());
     }
@@ -39,6 +39,7 @@ public:
     int databaseChanges = 0;
     std::vector<SchemaObject> catalog;
     int listings = 0;
+    int grew = 0;
     const model::ResultStore* rows = nullptr;
     std::vector<std::string> lines;
     model::ResultPage page = model::ResultPage::kOutcome;
@@ -134,6 +135,23 @@ TEST_F(WorkspaceTest, CancelStopsALongQueryAndKeepsWhatItRead) {
                                         "Code:9. Message:interrupted. Row:0"}));
     EXPECT_EQ(heard_.page, model::ResultPage::kData);
     EXPECT_FALSE(workspace_.RowsSource());  // a typed query's rows
+}
+
+// While a query reads, the rows on show grow every few ticks, not at each: a list repaints its
+// scroll bars for every new row count.
+TEST_F(WorkspaceTest, TheRowsOnShowGrowEveryFewTicksWhileAQueryReads) {
+    constexpr int kTicks = 6 * static_cast<int>(model::Workspace::kTicksPerGrowth);
+    int ticks = 0;
+    workspace_.SetHooks({[&] {
+                             if (++ticks == kTicks) workspace_.Cancel();
+                         },
+                         nullptr, nullptr});
+    workspace_.Execute(
+        "with recursive c(n) as (select 1 union all select n + 1 from c where n < 500000000) "
+        "select n from c");
+    ASSERT_EQ(ticks, kTicks);
+    EXPECT_GE(heard_.grew, 4);
+    EXPECT_LE(heard_.grew, 6);
 }
 
 // The catalog is read again after a run only when the schema changed, by the run or by another
