@@ -1,10 +1,12 @@
 // Times F8 in the real main window against the least any reader of the same rows must do, with
 // the same sqlite3.dll in the same run: sqlite3_step and sqlite3_column_text over every cell.
-// Then reads a large result past a small memory budget to its end and reports the process's
-// peak working set. Prints one table per run. Runs under Wine or on Windows:
+// Then times listing a large schema in the tree, and reads a large result past a small memory
+// budget to its end and reports the process's peak working set. Prints one table per run. Runs
+// under Wine or on Windows:
 //
-//   window_bench [rows] [spill-rows spill-budget-mb]
-//   (default: 1000000 rows; 20000000 rows past a 512 MB budget; 5 columns)
+//   window_bench [rows] [spill-rows spill-budget-mb] [tables]
+//   (default: 1000000 rows; 20000000 rows past a 512 MB budget; 5 columns; 10000 tables, each
+//   with an index; 0 skips a part)
 #include <windows.h>
 #include <psapi.h>
 #include <sqlite3.h>
@@ -63,6 +65,23 @@ bool MakeTable(const std::string& path, long rows) {
     return rc == SQLITE_OK;
 }
 
+// A schema of `tables` tables with an index each, and no rows.
+bool MakeSchema(const std::string& path, long tables) {
+    data::SqliteLibrary db(data::ProgramDirectory());
+    if (db.Open(path, true) != SQLITE_OK) return false;
+    std::string sql = "begin;";
+    for (long i = 0; i < tables; ++i) {
+        const std::string n = std::to_string(i);
+        sql += "create table if not exists t" + n + "(a integer, b text);";
+        sql += "create index if not exists t" + n + "_a on t" + n + "(a);";
+    }
+    sql += "commit;";
+    std::string error;
+    const int rc = db.Exec(sql, &error);
+    if (rc != SQLITE_OK) std::fprintf(stderr, "%s\n", error.c_str());
+    return rc == SQLITE_OK;
+}
+
 // Straight on the library's entry points, with its default open flags.
 double BareLoop(const std::string& path, long* rows) {
     const HMODULE sqlite =
@@ -106,8 +125,8 @@ double BareLoop(const std::string& path, long* rows) {
 }
 
 // From F8 to the count line: the execute command runs inside the handler of its command.
-double F8(app::MainWindow& window) {
-    window.SqlBox().SetText("select * from big");
+double F8(app::MainWindow& window, const char* sql = "select * from big") {
+    window.SqlBox().SetText(sql);
     const double start = Seconds();
     SendMessageW(window.Hwnd(), WM_COMMAND, MAKEWPARAM(model::kCmdExecute, 0), 0);
     const double took = Seconds() - start;
@@ -139,6 +158,7 @@ int wmain(int argc, wchar_t** argv) {
     const long rows = argc > 1 ? std::wcstol(argv[1], nullptr, 10) : 1000000;
     const long spillRows = argc > 2 ? std::wcstol(argv[2], nullptr, 10) : 20000000;
     const long budgetMb = argc > 3 ? std::wcstol(argv[3], nullptr, 10) : 512;
+    const long tables = argc > 4 ? std::wcstol(argv[4], nullptr, 10) : 10000;
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_TAB_CLASSES};
     InitCommonControlsEx(&controls);
     const std::string folder = Folder();
@@ -153,13 +173,47 @@ int wmain(int argc, wchar_t** argv) {
         if (!window.Create(SW_SHOWNORMAL)) return 1;
         Settle();
         if (!window.GetWorkspace().Open(path, false)) return 1;
+        F8(window);  // untimed: the rows' page is on show from now on, as after any query
         for (int run = 0; run < 3; ++run) {  // in turns, best of three
             bare = std::min(bare, BareLoop(path, &read));
             f8 = std::min(f8, F8(window));
         }
+        window.GetWorkspace().Close();  // the next window starts without a database
     }
     std::printf("| rows | bare loop s | F8 to the count line s | ratio |\n|---:|---:|---:|---:|\n");
     std::printf("| %ld | %.3f | %.3f | %.2f |\n", read, bare, f8, f8 / bare);
+
+    if (tables > 0) {
+        const std::string schemaPath = folder + "\\schema-" + std::to_string(tables) + ".db";
+        if (!MakeSchema(schemaPath, tables)) return 1;
+        double open = 1e9, refresh = 1e9, select = 1e9, create = 1e9;
+        std::size_t items = 0;
+        for (int run = 0; run < 3; ++run) {  // a fresh window each time, best of three
+            app::MainWindow window(errors, app::ProgramPaths{data::ProgramDirectory(), folder});
+            if (!window.Create(SW_SHOWNORMAL)) return 1;
+            Settle();
+            double start = Seconds();
+            if (!window.GetWorkspace().Open(schemaPath, false)) return 1;
+            UpdateWindow(window.Hwnd());
+            open = std::min(open, Seconds() - start);
+            Settle();
+            start = Seconds();
+            SendMessageW(window.Hwnd(), WM_COMMAND, MAKEWPARAM(model::kCmdRefresh, 0), 0);
+            UpdateWindow(window.Hwnd());
+            refresh = std::min(refresh, Seconds() - start);
+            Settle();
+            select = std::min(select, F8(window, "select 1"));
+            create = std::min(create, F8(window, "create table bench_extra(a)"));
+            items = TreeView_GetCount(window.Tree().Hwnd());
+            F8(window, "drop table bench_extra");
+            window.GetWorkspace().Close();
+        }
+        std::printf(
+            "\n| tables and indexes | open and list s | refresh s | F8 `select 1` s | F8 "
+            "`create table` s | tree items |\n|---:|---:|---:|---:|---:|---:|\n");
+        std::printf("| %ld + %ld | %.3f | %.3f | %.3f | %.3f | %zu |\n", tables, tables, open,
+                    refresh, select, create, items);
+    }
 
     if (spillRows <= 0) return 0;
     const std::string spillPath = folder + "\\rows-" + std::to_string(spillRows) + ".db";

@@ -165,6 +165,7 @@ void ResultViews::BuildFonts() {
     tabFont_ = win::MakeFont(kTabFontHeight, FW_NORMAL, dpi_, kTabFace);
     resultFont_ = win::MakeFont(kResultFontHeight, FW_NORMAL, dpi_);
     listFont_ = win::MessageFont(dpi_);
+    textWidths_.clear();
 }
 
 void ResultViews::ApplyTabHeight() {
@@ -331,10 +332,20 @@ void ResultViews::FitColumns() {
     const std::size_t rows = std::min(store_->RowCount(), kWidthSampleRows);
     const int padding = base::Scale(kColumnPadding, dpi_);
     const int least = base::Scale(kMinColumnWidth, dpi_), most = base::Scale(kMaxColumnWidth, dpi_);
+    // The width the list gives for a text (LVM_GETSTRINGWIDTHW), with one device context for all
+    // of them where the list takes one for each, and each text measured once while the font
+    // stays: a run fits the same leading rows again as they grow and when they are kept.
+    win::WindowDc dc(list);
+    win::SelectedObject font(dc.Get(), listFont_.Get());
     auto measure = [&](const std::string& text) {
-        const std::wstring wide = base::Widen(text);
-        return static_cast<int>(
-            SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(wide.c_str())));
+        std::wstring wide = base::Widen(text);
+        if (const auto known = textWidths_.find(wide); known != textWidths_.end())
+            return known->second;
+        SIZE size{};
+        GetTextExtentPoint32W(dc.Get(), wide.c_str(), static_cast<int>(wide.size()), &size);
+        if (textWidths_.size() >= kKeptTextWidths) textWidths_.clear();
+        textWidths_.emplace(std::move(wide), static_cast<int>(size.cx));
+        return static_cast<int>(size.cx);
     };
     for (std::size_t col = 0; col < shownColumns_; ++col) {
         int width = measure(model::OneLinePrefix(store_->Columns()[col], kMeasuredChars));

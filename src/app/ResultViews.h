@@ -11,6 +11,7 @@
 #include <deque>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/CommandIds.h"
@@ -121,6 +122,10 @@ private:
     model::RowSelection selection_;  // the data list's; the list asks it for each row's state
     std::size_t shownColumns_ = 0;
     std::size_t fittedRows_ = 0;  // rows the column widths were fitted to
+    // Texts measured for the column widths in the list's font, and their widths; emptied when
+    // it holds this many, or the font changes.
+    static constexpr std::size_t kKeptTextWidths = 8192;
+    std::unordered_map<std::wstring, int> textWidths_;
 
     LogBounds bounds_;
     std::deque<std::size_t> logLines_;  // UTF-16 length of each log line, oldest first

@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -62,6 +63,7 @@ bool SchemaTree::Create(HWND parent, int id, int dpi) {
     // Hidden until a database is open; no +/- buttons, items open by double-click or keys.
     constexpr DWORD kStyle = WS_TABSTOP | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
     if (!tree_.Create(parent, id, {}, kStyle, 0, font_.Get())) return false;
+    ownProc_ = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(tree_.Hwnd(), GWLP_WNDPROC));
     // The menu key, Shift+F10 and the right click's anchor live in the subclass: a tree without
     // it would look whole and ignore them. The parent's failed creation takes the tree along.
     const bool subclassed =
@@ -149,13 +151,15 @@ std::optional<model::SchemaObject> SchemaTree::CurrentObject(model::ObjectKind k
     return model::SchemaObject{node->name, kind};
 }
 
+int SchemaTree::CategoryOf(model::ObjectKind kind) {
+    for (int c = 0; c < kCategoryCount; ++c)
+        if (kCategories[c].kind == kind) return c;
+    return 0;
+}
+
 HTREEITEM SchemaTree::FindObject(model::ObjectKind kind, const std::string& name) const {
-    for (int c = 0; c < kCategoryCount; ++c) {
-        if (kCategories[c].kind != kind) continue;
-        for (HTREEITEM item = tree_.FirstChild(categories_[c]); item;
-             item = tree_.NextSibling(item))
-            if (tree_.ItemText(item) == name) return item;
-    }
+    for (const Child& child : children_[CategoryOf(kind)])
+        if (child.name == name) return child.item;
     return nullptr;
 }
 
@@ -175,6 +179,11 @@ void SchemaTree::SelectByProgram(HTREEITEM item) {
 
 void SchemaTree::List(const std::vector<model::SchemaObject>& objects) {
     if (!tree_) return;
+    // The same catalog again (a refresh, a run that changed no schema) leaves the tree as it is.
+    const auto same = [](const model::SchemaObject& a, const model::SchemaObject& b) {
+        return a.kind == b.kind && a.name == b.name;
+    };
+    if (std::ranges::equal(objects, listed_, same)) return;
     const std::optional<Node> before = Current();
     relisting_ = true;
     byProgram_ = true;
@@ -190,6 +199,8 @@ void SchemaTree::List(const std::vector<model::SchemaObject>& objects) {
         if (tree_.FirstChild(categories_[c])) open_[c] = tree_.Expanded(categories_[c]);
     }
     TreeView_DeleteAllItems(tree_.Hwnd());
+    listed_.clear();
+    for (auto& children : children_) children.clear();
     if (!AddCategories()) {
         SendMessageW(tree_.Hwnd(), WM_SETREDRAW, TRUE, 0);
         relisting_ = byProgram_ = false;
@@ -197,12 +208,12 @@ void SchemaTree::List(const std::vector<model::SchemaObject>& objects) {
     }
     tree_.Select(categories_[currentCategory]);
     for (const model::SchemaObject& object : objects) {
-        for (int c = 0; c < kCategoryCount; ++c) {
-            if (kCategories[c].kind != object.kind) continue;
-            tree_.Insert(categories_[c], object.name, kObjectImage, kObjectImage,
-                         static_cast<LPARAM>(object.kind));
-        }
+        const int c = CategoryOf(object.kind);
+        const HTREEITEM item = tree_.Insert(categories_[c], object.name, kObjectImage, kObjectImage,
+                                            static_cast<LPARAM>(object.kind), ownProc_);
+        children_[c].push_back({object.name, item});
     }
+    listed_ = objects;
     for (int c = 0; c < kCategoryCount; ++c) {
         if (tree_.FirstChild(categories_[c])) {
             tree_.Expand(categories_[c], open_[c] ? TVE_EXPAND : TVE_COLLAPSE);

@@ -83,6 +83,7 @@ private:
     void BuildImages();
     std::optional<Node> NodeOf(HTREEITEM item) const;
     int CategoryIndex(HTREEITEM item) const;  // -1 for an object node or none
+    static int CategoryOf(model::ObjectKind kind);
     HTREEITEM FindObject(model::ObjectKind kind, const std::string& name) const;
     void SelectByProgram(HTREEITEM item);
     bool AddCategories();  // the four, in order, without objects
@@ -100,6 +101,18 @@ private:
     // Whether each category is meant to be open; kept across listings that empty it, since a
     // tree item without children has no open state of its own.
     std::array<bool, kCategoryCount> open_{true, false, false, false};
+    // The objects listed, and each category's items in catalog order: an object is found here
+    // rather than by asking the tree for the text of every item.
+    struct Child {
+        std::string name;
+        HTREEITEM item = nullptr;
+    };
+    std::vector<model::SchemaObject> listed_;
+    std::array<std::vector<Child>, kCategoryCount> children_;
+    // The tree control's own procedure: a listing's thousands of insertions go straight to it,
+    // past the subclass, which finds its handlers through a window property (under Wine a call
+    // to the server for every message).
+    WNDPROC ownProc_ = nullptr;
     // Where the right button last went down, in tree coordinates; NM_RCLICK comes later and
     // carries no position.
     POINT rightDown_{};

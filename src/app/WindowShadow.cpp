@@ -6,7 +6,10 @@
 // clang-format on
 #include <dwmapi.h>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "model/ShadowFade.h"
 #include "win/Gdiplus.h"
@@ -197,7 +200,27 @@ void FollowWindow(HWND hwnd, bool repaint) {
                  SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_SHOWWINDOW);
 }
 
+// The procedure each shadowed window of this thread had before, looked up for every message the
+// window gets. Kept here as well as in its property: Wine reads a property from its server, a
+// round trip that every notification, paint and command of the window would pay.
+std::vector<std::pair<HWND, WNDPROC>>& OwnProcs() {
+    thread_local std::vector<std::pair<HWND, WNDPROC>> procs;
+    return procs;
+}
+
+WNDPROC OwnProcOf(HWND hwnd) {
+    for (const auto& [window, proc] : OwnProcs()) {
+        if (window == hwnd) return proc;
+    }
+    return reinterpret_cast<WNDPROC>(GetPropW(hwnd, kPropProc));
+}
+
+void ForgetOwnProc(HWND hwnd) {
+    std::erase_if(OwnProcs(), [hwnd](const auto& entry) { return entry.first == hwnd; });
+}
+
 void RemoveProps(HWND hwnd) {
+    ForgetOwnProc(hwnd);
     RemovePropW(hwnd, kPropShadow);
     RemovePropW(hwnd, kPropColor);
     RemovePropW(hwnd, kPropSize);
@@ -219,7 +242,7 @@ void Detach(HWND hwnd, WNDPROC ownProc) {
 }
 
 LRESULT CALLBACK ShadowedWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    const auto ownProc = reinterpret_cast<WNDPROC>(GetPropW(hwnd, kPropProc));
+    const WNDPROC ownProc = OwnProcOf(hwnd);
     if (!ownProc) return DefWindowProcW(hwnd, msg, wp, lp);
     switch (msg) {
     case WM_NCDESTROY:
@@ -288,6 +311,7 @@ bool AttachShadow(HWND hwnd, COLORREF color, int size) {
         RemoveProps(hwnd);
         return false;
     }
+    OwnProcs().emplace_back(hwnd, reinterpret_cast<WNDPROC>(ownProc));
     shadow.Release();  // from now on the window's WM_NCDESTROY destroys it
     gdiplus.Keep();
     FollowWindow(hwnd, true);

@@ -179,6 +179,13 @@ base::Result<std::vector<SchemaObject>> Session::ListObjects() {
     return objects;
 }
 
+base::Result<std::int64_t> Session::SchemaVersion() {
+    data::Statement stmt;
+    int rc = db_.Prepare("pragma main.schema_version", stmt);
+    if (rc == SQLITE_OK && (rc = db_.Step(stmt)) == SQLITE_ROW) return db_.ColumnInt64(stmt, 0);
+    return std::unexpected(base::Error{rc, db_.ErrorMessage()});
+}
+
 base::Result<std::vector<std::string>> Session::ColumnsOf(const std::string& name) {
     data::Statement stmt;
     const int rc = db_.Prepare(ColumnsProbeSql(name), stmt);

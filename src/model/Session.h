@@ -78,6 +78,9 @@ public:
 
     // "select name, type from sqlite_master", in the catalog's order; other types are skipped.
     base::Result<std::vector<SchemaObject>> ListObjects();
+    // The main database's schema version: it changes with every change of the schema, by any
+    // connection, and comes back with a rolled-back one.
+    base::Result<std::int64_t> SchemaVersion();
     // The column names of a table or view, read through ColumnsProbeSql.
     base::Result<std::vector<std::string>> ColumnsOf(const std::string& name);
     // The tables, SQLite's own included, in the catalog's order (kTableListSql). A failure

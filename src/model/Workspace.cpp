@@ -77,6 +77,7 @@ base::Result<void> Workspace::Open(const std::string& fullPath, bool create) {
         // The previous database is open again when it could be; otherwise nothing is.
         if (!IsOpen()) {
             listed_.clear();
+            listedVersion_.reset();
             ClearRows();
             listener_.DatabaseChanged();
         }
@@ -105,6 +106,7 @@ void Workspace::Close() {
     remembered_.SetLastDatabase({});
     (void)Save(SaveMoment::kTick);
     listed_.clear();
+    listedVersion_.reset();
     ClearRows();
     listener_.DatabaseChanged();
 }
@@ -255,6 +257,7 @@ RunReport Workspace::RunShown(std::string_view sql, bool showLines) {
     reading_.SetBudget(resultBudget_);  // the whole budget, for the run's result sets
     runStats_ = {};
     runStart_ = std::chrono::steady_clock::now();
+    runTicks_ = grewAtTick_ = 0;
     RunOptions options;
     options.statementEnded = [this](const StatementEnd& end) { StatementEnded(end); };
     options.progress = [this] { return OnProgress(); };
@@ -284,6 +287,7 @@ RunReport Workspace::RunShown(std::string_view sql, bool showLines) {
 }
 
 bool Workspace::OnProgress() {
+    ++runTicks_;
     // A later query of the text may have reset the rows being read since the last tick; the
     // list must not paint a count of rows the store no longer has.
     if (showingReading_) ShowReadingRows();
@@ -298,6 +302,10 @@ void Workspace::ShowReadingRows() {
         readingColumns_ = reading_.Columns();
         Show(&reading_);
     } else if (reading_.RowCount() != readingRows_) {
+        // More rows are told every few ticks only: a list repaints its scroll bars for each new
+        // row count, which takes a window more than the rows of a tick take to read.
+        if (runTicks_ < grewAtTick_ + kTicksPerGrowth) return;
+        grewAtTick_ = runTicks_;
         listener_.RowsGrew();
     }
     readingRows_ = reading_.RowCount();
@@ -327,11 +335,15 @@ void Workspace::RunAndList(std::string_view sql) {
 
 void Workspace::ListCatalog() {
     if (!IsOpen()) return;
+    // Read first: a change between the two is then caught by the next look at the version.
+    const base::Result<std::int64_t> version = session_.SchemaVersion();
     base::Result<std::vector<SchemaObject>> objects = session_.ListObjects();
     if (!objects) {
+        listedVersion_.reset();
         Note(text::kListFailed + DescribeError(objects.error()));
         return;
     }
+    listedVersion_ = version ? std::optional(*version) : std::nullopt;
     listed_ = std::move(*objects);
     listener_.CatalogListed(listed_);
 }
@@ -340,7 +352,12 @@ void Workspace::ListCatalogAfter(const RunReport& report) {
     // Reading the catalog now would wait again, with the window frozen, for the lock that another
     // program holds; the catalog is listed again by the next run or a refresh.
     if (report.lastCode == SQLITE_BUSY && !InTransaction()) return;
-    // Any statement may have changed the schema; listing is cheap next to the run.
+    // A run that changed no schema, the run's own statements and other programs alike, leaves
+    // the listing as it is: a large catalog is not read again after every query.
+    if (listedVersion_) {
+        const base::Result<std::int64_t> version = session_.SchemaVersion();
+        if (version && *version == *listedVersion_) return;
+    }
     ListCatalog();
 }
 

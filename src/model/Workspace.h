@@ -75,6 +75,9 @@ enum class PendingAnswer { kCommit, kRollback, kKeepWorking };
 
 class Workspace {
 public:
+    // While a query reads, the listener hears of more rows at most every this many ticks.
+    static constexpr std::size_t kTicksPerGrowth = 4;
+
     Workspace(ProgramPaths paths, WorkspaceListener& listener);
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
@@ -212,9 +215,12 @@ private:
     bool showingReading_ = false;
     const ResultStore* onShow_ = &shown_;
     std::vector<std::string> readingColumns_;  // the captions on show while reading_ fills
-    std::size_t readingRows_ = 0;
+    std::size_t readingRows_ = 0;              // told to the listener
+    std::size_t runTicks_ = 0;                 // progress ticks of the run going on
+    std::size_t grewAtTick_ = 0;               // when the listener last heard of more rows
     std::optional<SchemaObject> rowsSource_;
     std::vector<SchemaObject> listed_;  // the last catalog listing
+    std::optional<std::int64_t> listedVersion_;  // the schema version it was read at
     std::string dialogOutcome_;         // the outcome line of a dialog's statement
 
     // The result sets of the last run of typed SQL, and those of the run going on.

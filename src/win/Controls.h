@@ -140,9 +140,10 @@ public:
     // TVS_EX_* styles go through their message, never into the window's extended style.
     void SetExtendedStyle(DWORD mask, DWORD style);
     void SetImageList(HIMAGELIST images);
-    // Adds after the parent's last child; parent nullptr (TVI_ROOT) is the top level.
+    // Adds after the parent's last child; parent nullptr (TVI_ROOT) is the top level. With
+    // `direct`, the control's own procedure, the message passes by the control's subclasses.
     HTREEITEM Insert(HTREEITEM parent, const std::string& text, int image, int selectedImage,
-                     LPARAM value = 0);
+                     LPARAM value = 0, WNDPROC direct = nullptr);
     std::string ItemText(HTREEITEM item) const;
     LPARAM ItemValue(HTREEITEM item) const;
     HTREEITEM Parent(HTREEITEM item) const;

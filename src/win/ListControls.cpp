@@ -29,7 +29,7 @@ void TreeView::SetImageList(HIMAGELIST images) {
 }
 
 HTREEITEM TreeView::Insert(HTREEITEM parent, const std::string& text, int image, int selectedImage,
-                           LPARAM value) {
+                           LPARAM value, WNDPROC direct) {
     std::wstring wide = base::Widen(text);
     TVINSERTSTRUCTW insert{};
     insert.hParent = parent ? parent : TVI_ROOT;
@@ -39,8 +39,10 @@ HTREEITEM TreeView::Insert(HTREEITEM parent, const std::string& text, int image,
     insert.item.iImage = image;
     insert.item.iSelectedImage = selectedImage;
     insert.item.lParam = value;
-    return reinterpret_cast<HTREEITEM>(
-        Send(hwnd_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+    const auto lp = reinterpret_cast<LPARAM>(&insert);
+    return reinterpret_cast<HTREEITEM>(direct
+                                           ? CallWindowProcW(direct, hwnd_, TVM_INSERTITEMW, 0, lp)
+                                           : Send(hwnd_, TVM_INSERTITEMW, 0, lp));
 }
 
 std::string TreeView::ItemText(HTREEITEM item) const {

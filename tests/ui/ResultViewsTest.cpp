@@ -2,6 +2,7 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,31 @@ TEST_F(ResultViewsTest, DataListAnswersEveryCellFromTheStore) {
     views_.ClearData();
     EXPECT_EQ(Header_GetItemCount(ListView_GetHeader(list)), 0);
     EXPECT_EQ(ListView_GetItemCount(list), 0);
+}
+
+// Each column is as wide as the list measures its caption or widest leading cell, plus padding,
+// within 50 and 400 pixels; a store with the same rows shown again keeps the same widths.
+TEST_F(ResultViewsTest, ColumnWidthsAreTheListsOwnMeasureOfCaptionAndCells) {
+    views_.ShowPage(1);
+    store_.Reset({"id", "一个很长的中文列名称", "v"});
+    const std::vector<std::string> cells = {
+        "7", "短", "1234567890123", "汉字和 Latin 混排的一段文字", "x", std::string(300, 'w')};
+    for (std::size_t i = 0; i < cells.size(); ++i) store_.Append(CellKind::kText, cells[i]);
+    const HWND list = views_.DataList();
+    auto measured = [&](const std::string& text) {
+        return ListView_GetStringWidth(list, base::Widen(text).c_str());
+    };
+    auto expected = [&](int col) {
+        int width = measured(store_.Columns()[static_cast<std::size_t>(col)]);
+        for (std::size_t row = 0; row < store_.RowCount(); ++row)
+            width = std::max(width, measured(store_.CellText(row, static_cast<std::size_t>(col))));
+        return std::clamp(width + 16, 50, 400);
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        views_.ShowStore(&store_);
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(ListView_GetColumnWidth(list, c), expected(c)) << c;
+    }
 }
 
 // A cell of megabytes (JSON, base64) is shown by its start: the list gets no more than its

@@ -205,6 +205,47 @@ TEST_F(SchemaTreeTest, RelistingKeepsOpenCategoriesAndTheCurrentObject) {
     EXPECT_TRUE(Expanded(Category(2)));
 }
 
+// A refresh or a run that changed no schema lists the same catalog again: every item stays as
+// it is. A changed catalog of thousands lists every object, and the last one is found.
+TEST_F(SchemaTreeTest, TheSameCatalogAgainKeepsEveryItemAndABigOneListsEveryObject) {
+    int deleted = 0;
+    host_.onNotify = [&](const NMHDR& nm, bool& handled) {
+        if (nm.code == TVN_DELETEITEMW) ++deleted;
+        return tree_.OnNotify(nm, handled);
+    };
+    ListSample();
+    const HTREEITEM b = Child(Category(0), 1);
+    ASSERT_TRUE(tree_.SelectObject(model::ObjectKind::kTable, "b"));
+    events_.clear();
+    deleted = 0;
+    ListSample();
+    EXPECT_EQ(deleted, 0);
+    EXPECT_EQ(Child(Category(0), 1), b);
+    EXPECT_EQ(tree_.Current(), (SchemaTree::Node{false, model::ObjectKind::kTable, "b"}));
+    EXPECT_TRUE(events_.empty());
+
+    constexpr int kTables = 3000;
+    std::vector<model::SchemaObject> big;
+    for (int i = 0; i < kTables; ++i) {
+        big.push_back({"t" + std::to_string(i), model::ObjectKind::kTable});
+        big.push_back({"t" + std::to_string(i) + "_a", model::ObjectKind::kIndex});
+    }
+    tree_.List(big);
+    EXPECT_EQ(deleted, 11);  // the sample's seven objects and four categories
+    const std::vector<std::string> tables = ChildTexts(Category(0));
+    const std::vector<std::string> indexes = ChildTexts(Category(2));
+    ASSERT_EQ(tables.size(), static_cast<std::size_t>(kTables));
+    ASSERT_EQ(indexes.size(), static_cast<std::size_t>(kTables));
+    EXPECT_EQ(tables.front(), "t0");
+    EXPECT_EQ(tables.back(), "t2999");
+    EXPECT_EQ(indexes.back(), "t2999_a");
+    EXPECT_TRUE(Expanded(Category(0)));
+    EXPECT_TRUE(tree_.SelectObject(model::ObjectKind::kIndex, "t2999_a"));
+    EXPECT_EQ(tree_.Current(), (SchemaTree::Node{false, model::ObjectKind::kIndex, "t2999_a"}));
+    EXPECT_FALSE(tree_.SelectObject(model::ObjectKind::kTable, "t2999_a"));
+    EXPECT_EQ(TreeView_GetCount(Tree()), static_cast<UINT>(4 + 2 * kTables));
+}
+
 TEST_F(SchemaTreeTest, SelectObjectIsAChangeByTheProgram) {
     ListSample();
     EXPECT_TRUE(tree_.SelectObject(model::ObjectKind::kTable, "a"));

@@ -146,6 +146,22 @@ TEST_F(WindowShadowTest, AttachSetsTheFourPropertiesAndDestructionRemovesThemAnd
     EXPECT_FALSE(IsWindow(shadow));
 }
 
+// Every message of a shadowed window passes the shadow's procedure, which finds the window's own
+// procedure in a table of its thread, never by reading the property (Wine asks its server for
+// a property, a round trip for each message).
+TEST_F(WindowShadowTest, MessagesReachTheOwnProcedureWithoutReadingItsProperty) {
+    LastMessageRecord record;
+    const HWND hwnd = MakeWindow(&record);
+    ASSERT_TRUE(hwnd);
+    ASSERT_TRUE(app::AttachShadow(hwnd, kColor, kSize));
+    const auto other = reinterpret_cast<LONG_PTR>(&DefWindowProcW);
+    ASSERT_TRUE(SetPropW(hwnd, L"Ferrow.WndShadow.Proc", reinterpret_cast<HANDLE>(other)));
+    ASSERT_TRUE(DestroyWindow(hwnd));
+    Pump();
+    EXPECT_TRUE(record.seen);
+    EXPECT_EQ(record.proc, reinterpret_cast<LONG_PTR>(&PlainWindowProc));
+}
+
 TEST_F(WindowShadowTest, ShadowIsAnUnownedClickThroughLayeredPopupThatNeverActivates) {
     const HWND hwnd = MakeWindow();
     ASSERT_TRUE(app::AttachShadow(hwnd, kColor, kSize));

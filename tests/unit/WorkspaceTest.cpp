@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "TempDirectory.h"
 #include "data/Platform.h"
 #include "data/SqlText.h"
+#include "data/SqliteLibrary.h"
 #include "model/Workspace.h"
 
 namespace {
@@ -22,9 +24,12 @@ constexpr const char* kOk0 = "Code:0. Message:not an error. Row:0";
 class Heard : public model::WorkspaceListener {
 public:
     void DatabaseChanged() override { ++databaseChanges; }
-    void CatalogListed(const std::vector<SchemaObject>& objects) override { catalog = objects; }
+    void CatalogListed(const std::vector<SchemaObject>& objects) override {
+        catalog = objects;
+        ++listings;
+    }
     void RowsReplaced(const model::ResultStore* shown) override { rows = shown; }
-    void RowsGrew() override {}
+    void RowsGrew() override { ++grew; }
     void LinesAdded(std::span<const std::string> added) override {
         lines.insert(lines.end(), added.begin(), added.end());
     }
@@ -33,6 +38,8 @@ public:
 
     int databaseChanges = 0;
     std::vector<SchemaObject> catalog;
+    int listings = 0;
+    int grew = 0;
     const model::ResultStore* rows = nullptr;
     std::vector<std::string> lines;
     model::ResultPage page = model::ResultPage::kOutcome;
@@ -128,6 +135,59 @@ TEST_F(WorkspaceTest, CancelStopsALongQueryAndKeepsWhatItRead) {
                                         "Code:9. Message:interrupted. Row:0"}));
     EXPECT_EQ(heard_.page, model::ResultPage::kData);
     EXPECT_FALSE(workspace_.RowsSource());  // a typed query's rows
+}
+
+// While a query reads, the rows on show grow every few ticks, not at each: a list repaints its
+// scroll bars for every new row count.
+TEST_F(WorkspaceTest, TheRowsOnShowGrowEveryFewTicksWhileAQueryReads) {
+    constexpr int kTicks = 6 * static_cast<int>(model::Workspace::kTicksPerGrowth);
+    int ticks = 0;
+    workspace_.SetHooks({[&] {
+                             if (++ticks == kTicks) workspace_.Cancel();
+                         },
+                         nullptr, nullptr});
+    workspace_.Execute(
+        "with recursive c(n) as (select 1 union all select n + 1 from c where n < 500000000) "
+        "select n from c");
+    ASSERT_EQ(ticks, kTicks);
+    EXPECT_GE(heard_.grew, 4);
+    EXPECT_LE(heard_.grew, 6);
+}
+
+// The catalog is read again after a run only when the schema changed, by the run or by another
+// program.
+TEST_F(WorkspaceTest, ARunListsTheCatalogAgainOnlyWhenTheSchemaChanged) {
+    workspace_.SetTransactionMode(false);  // another program writes between the runs
+    data::SqliteLibrary other(data::ProgramDirectory());
+    ASSERT_EQ(other.Open(dir_.File("w.db"), false), SQLITE_OK);
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        bool listed;
+    } cases[] = {
+        {"a query", [&] { workspace_.Execute("select 1"); }, false},
+        {"a new table", [&] { workspace_.Execute("create table t(v)"); }, true},
+        {"rows", [&] { workspace_.Execute("insert into t values(1); select * from t"); }, false},
+        {"a table made and rolled back",
+         [&] { workspace_.Execute("begin; create table gone(v); rollback"); }, false},
+        {"a table made by another program",
+         [&] {
+             ASSERT_EQ(other.Exec("create table theirs(v)"), SQLITE_OK);
+             workspace_.Execute("select 1");
+         },
+         true},
+        {"a dropped table", [&] { workspace_.Execute("drop table theirs"); }, true},
+        {"emptying a table", [&] { workspace_.Empty({"t", ObjectKind::kTable}); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = heard_.listings;
+        c.run();
+        EXPECT_EQ(heard_.listings - before, c.listed ? 1 : 0);
+    }
+    EXPECT_TRUE(Listed("t"));
+    EXPECT_FALSE(Listed("theirs"));
+    EXPECT_FALSE(Listed("gone"));
 }
 
 TEST_F(WorkspaceTest, TheCommandsFollowSqlitesTransactionStateWhoeverBeganIt) {
