@@ -150,11 +150,13 @@ void RowEditorDialog::ShowValues(const std::vector<model::FormField>& forms, boo
                             : f.form.blob ? FieldInput::Kind::kBlob
                                           : FieldInput::Kind::kText;
         f.edit.input.bytes = f.form.bytes;
-        f.box.SetText(f.form.blob && !f.form.null ? model::BlobSizeText(f.form.bytes.size())
-                                                  : model::ToEditBoxText(f.form.text));
+        // A new row's blob has no value until a file is loaded.
+        const bool hasBlob = f.form.blob && !f.form.null && row_;
+        f.box.SetText(hasBlob ? model::BlobSizeText(f.form.bytes.size())
+                              : model::ToEditBoxText(f.form.text));
         f.null.SetChecked(f.form.null);
         if (!f.form.readOnly && !f.form.blob) f.box.SetReadOnly(f.form.null);
-        if (f.save.Hwnd()) f.save.Enable(!f.form.null && f.form.blob);
+        if (f.save.Hwnd()) f.save.Enable(hasBlob);
     }
     filling_ = false;
 }

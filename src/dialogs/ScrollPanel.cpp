@@ -32,7 +32,7 @@ int ScrollPanel::PageHeight() const {
 
 void ScrollPanel::SetContentHeight(int pixels) {
     content_ = pixels;
-    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0,
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE, 0,
                     std::max(0, pixels - 1), static_cast<UINT>(PageHeight()), 0, 0};
     SetScrollInfo(Hwnd(), SB_VERT, &info, TRUE);
     ScrollTo(position_);

@@ -5,6 +5,8 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -53,8 +55,8 @@ protected:
         UiTest::TearDown();
     }
 
-    void Start() {
-        path_ = MakeDatabaseIn(dir_, "rows.db", kSchema);
+    void Start(const char* schema = kSchema) {
+        path_ = MakeDatabaseIn(dir_, "rows.db", schema);
         window_ = std::make_unique<app::MainWindow>(
             sink_, app::ProgramPaths{data::ProgramDirectory(), dir_.Str()});
         window_->onDialogOpened = RefuseDialog;
@@ -248,6 +250,59 @@ TEST_F(RowEditTest, ARowChangedElsewhereIsSaidAndCanBeReadAgainKeepingWhatWasTyp
         ClickNow(d.SaveButton());
     });
     EXPECT_EQ(Cell(0, 1), "我的");
+}
+
+TEST_F(RowEditTest, ABlobIsReplacedFromAFileAndSavedToOne) {
+    Start();
+    ShowFromTree(0, "学生");
+    const std::string in = dir_.File("in.bin"), out = dir_.File("out.bin");
+    {
+        std::FILE* file = _wfopen(base::Widen(in).c_str(), L"wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite("\x00\xFF" "ab", 1, 4, file);
+        std::fclose(file);
+    }
+    std::vector<bool> asked;
+    window_->Rows().chooseFile = [&](HWND, bool save) -> std::optional<std::string> {
+        asked.push_back(save);
+        return save ? out : in;
+    };
+    ClickRow(0);
+    EditWith(VK_RETURN, [&](RowEditorDialog& d) {
+        ClickNow(d.FieldAt(3).save);  // the blob as read: 01 02
+        ClickNow(d.FieldAt(3).load);
+        EXPECT_EQ(d.FieldAt(3).box.Text(), "BLOB 4 字节");
+        ClickNow(d.SaveButton());
+    });
+    EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+    EXPECT_EQ(std::filesystem::file_size(base::Widen(out)), 2u);
+    PressKey(List(), VK_F10);
+    EXPECT_EQ(Column(path_, "select hex(照片) from 学生 where id = 1"),
+              std::vector<std::string>{"00FF6162"});
+}
+
+TEST_F(RowEditTest, ManyColumnsScrollAndAFieldWithTheFocusComesIntoView) {
+    std::string schema = "create table wide(";
+    for (int c = 0; c < 30; ++c) schema += (c ? ", c" : "c") + std::to_string(c) + " text";
+    schema += "); insert into wide(c0) values('x');";
+    Start(schema.c_str());
+    ShowFromTree(0, "wide");
+    ClickRow(0);
+    EditWith(VK_RETURN, [&](RowEditorDialog& d) {
+        ASSERT_EQ(d.FieldCount(), 30u);
+        SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+        ASSERT_TRUE(GetScrollInfo(d.Panel().Hwnd(), SB_VERT, &info));
+        EXPECT_GT(info.nMax + 1, static_cast<int>(info.nPage));
+        EXPECT_EQ(d.Panel().Position(), 0);
+        SetFocus(d.FieldAt(29).box.Hwnd());
+        EXPECT_GT(d.Panel().Position(), 0);
+        RECT panel{}, box{};
+        GetWindowRect(d.Panel().Hwnd(), &panel);
+        GetWindowRect(d.FieldAt(29).box.Hwnd(), &box);
+        EXPECT_GE(box.top, panel.top);
+        EXPECT_LE(box.bottom, panel.bottom);
+        ClickNow(d.CancelButton());
+    });
 }
 
 TEST_F(RowEditTest, AViewRefusesEditingWithItsLine) {

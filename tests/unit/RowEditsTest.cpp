@@ -10,6 +10,7 @@
 #include "data/Platform.h"
 #include "data/SqliteLibrary.h"
 #include "model/RowEditText.h"
+#include "model/RowForm.h"
 #include "model/RowStatementText.h"
 #include "model/Workspace.h"
 
@@ -247,6 +248,82 @@ TEST_F(WorkspaceRowsTest, RowsThatCannotBeEditedSayWhyInOneLine) {
         EXPECT_EQ(workspace_.EditableRows().error(), c.why);
         workspace_.NoteNotEditable();
         EXPECT_EQ(heard_.lines, std::vector<std::string>{c.why});
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class RowFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(db_.Open(":memory:"), 0);
+        ASSERT_EQ(db_.Exec("create table t(id integer primary key, name text not null default 'x',"
+                           " n int, pic blob, twice int generated always as (n * 2))"),
+                  0);
+        auto traced = model::TraceQuery(db_, "select * from t");
+        ASSERT_TRUE(traced) << traced.error();
+        query_ = *traced;
+    }
+    data::SqliteLibrary db_{data::ProgramDirectory()};
+    model::EditableQuery query_;
+};
+
+TEST_F(RowFormTest, FieldsShowTheRowOrANewRowsDefaults) {
+    const model::RowValues row{
+        {std::int64_t{1}, std::string(61, 'a'), std::monostate{}, model::Blob{1, 2, 3},
+         std::int64_t{8}},
+        {std::int64_t{1}}};
+    const std::vector<model::FormField> shown = model::FormFor(query_, &row);
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[0].type, "INTEGER");
+    EXPECT_EQ(shown[0].text, "1");
+    EXPECT_TRUE(shown[1].multiLine);  // a long text
+    EXPECT_TRUE(shown[2].null);
+    EXPECT_EQ(shown[2].text, "");
+    EXPECT_TRUE(shown[3].blob);
+    EXPECT_EQ(shown[3].bytes.size(), 3u);
+    EXPECT_TRUE(shown[4].readOnly);
+
+    const std::vector<model::FormField> fresh = model::FormFor(query_, nullptr);
+    EXPECT_EQ(fresh[0].hint, "自动编号");
+    EXPECT_EQ(fresh[1].hint, "默认值：'x'");
+    EXPECT_EQ(fresh[2].hint, "");
+    EXPECT_TRUE(fresh[3].blob);  // declared BLOB: loaded from a file
+    EXPECT_FALSE(fresh[1].null);
+}
+
+TEST_F(RowFormTest, OnlyTouchedWritableFieldsAreWrittenByTheirColumnsAffinity) {
+    using Kind = model::FieldInput::Kind;
+    const std::vector<model::FieldEdit> edits{
+        {false, {Kind::kText, "5", {}}},      // left alone
+        {true, {Kind::kText, "007", {}}},     // TEXT keeps it
+        {true, {Kind::kText, " 007 ", {}}},   // INTEGER reads a number
+        {true, {Kind::kNull, "", {}}},        // NULL, not ''
+        {true, {Kind::kText, "9", {}}},       // generated: never written
+    };
+    const std::vector<std::optional<SqlValue>> values = model::ValuesFrom(query_, edits);
+    ASSERT_EQ(values.size(), 5u);
+    EXPECT_FALSE(values[0]);
+    EXPECT_EQ(values[1], SqlValue{"007"});
+    EXPECT_EQ(values[2], SqlValue{std::int64_t{7}});
+    EXPECT_EQ(values[3], SqlValue{});
+    EXPECT_FALSE(values[4]);
+}
+
+TEST(RowFormText, LineBreaksGoToTheEditBoxAsCrLfAndComeBackAsLf) {
+    const struct {
+        const char* stored;
+        const char* boxed;
+        const char* back;
+    } cases[] = {{"a\nb", "a\r\nb", "a\nb"},
+                 {"a\r\nb", "a\r\nb", "a\nb"},
+                 {"\n", "\r\n", "\n"},
+                 {"plain", "plain", "plain"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(model::ToEditBoxText(c.stored), c.boxed) << c.stored;
+        EXPECT_EQ(model::FromEditBoxText(c.boxed), c.back) << c.stored;
     }
 }
 
