@@ -222,7 +222,10 @@ private:
     // The transaction that held the row edits has ended: by a rollback their old values come
     // back on show; by a commit they stay.
     void RowEditsEnded(bool rolledBack);
+    // Records a statement run; while holdHistory_, keeps it for one write at the end.
     void RecordHistory(std::string statement, int code, std::int64_t rows, std::int64_t ms);
+    // Notes, once, a history that cannot be written.
+    void HistoryWritten(const base::Result<void>& recorded);
 
     RunReport RunShown(std::string_view sql, bool showLines = true, std::size_t hiddenColumns = 0);
     bool OnProgress();
@@ -287,6 +290,7 @@ private:
     std::expected<EditableQuery, std::string> runTrace_ = std::unexpected(std::string());
     std::string runText_;  // the statement a traced query stands for, in the history
     bool typedRollback_ = false;  // the run had a ROLLBACK of its own
+    bool holdHistory_ = false;    // a command of many row writes: its history in one write
     std::vector<RowUndo> rowUndo_;  // the row edits of the open transaction, oldest first
 };
 

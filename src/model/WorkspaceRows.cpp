@@ -166,6 +166,12 @@ RowWrite Workspace::DeleteRows(const std::vector<std::size_t>& shownRows) {
     for (const std::size_t row : shownRows)
         if (row < rows.RowCount()) targets.emplace_back(rows.StoredRow(row), RowOnShow(row));
     RowWrite result;
+    // One write of Dorvel.db for all of them: a write each would take far longer than the deletes.
+    holdHistory_ = true;
+    struct Release {
+        bool& hold;
+        ~Release() { hold = false; }
+    } release{holdHistory_};
     for (auto& [stored, old] : targets) {
         const WriteOutcome outcome = WriteRow(BuildDelete(query, old));
         if (!outcome.Ok()) {
@@ -179,6 +185,8 @@ RowWrite Workspace::DeleteRows(const std::vector<std::size_t>& shownRows) {
         rows.HideRow(stored);
         KeepUndo(RowUndo::Kind::kDeleted, stored);
     }
+    holdHistory_ = false;
+    if (remembered_.IsOpen() && !targets.empty()) HistoryWritten(history_.Flush());
     listener_.RowsEdited();
     return result;
 }

@@ -58,7 +58,11 @@ void Workspace::RecordHistory(std::string statement, int code, std::int64_t rows
     entry.durationMs = ms;
     entry.resultCode = code;
     entry.rows = rows;
-    const base::Result<void> recorded = history_.Record(entry);
+    if (holdHistory_) return history_.Keep(entry);
+    HistoryWritten(history_.Record(entry));
+}
+
+void Workspace::HistoryWritten(const base::Result<void>& recorded) {
     if (recorded || data::IsBusy(recorded.error()) || historyFailureTold_) return;
     historyFailureTold_ = true;
     Note(text::kHistoryUnavailable + recorded.error().message);

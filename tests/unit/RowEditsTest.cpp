@@ -168,6 +168,9 @@ TEST_F(WorkspaceRowsTest, AnEditWaitsForCommitAndARollbackShowsTheOldValuesAgain
     EXPECT_EQ(Column(workspace_.RowsOnShow(), 2).back(), "5");  // the default, read back
     EXPECT_TRUE(workspace_.DeleteRows({0, 2}).Ok());
     EXPECT_EQ(Names(), (std::vector<std::string>{"乙", "d"}));
+    const auto deletes = workspace_.History().Search("DELETE", workspace_.Path(), 10);
+    ASSERT_TRUE(deletes);
+    EXPECT_EQ(deletes->size(), 2u);
 
     workspace_.Rollback();
     EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "c"}));
