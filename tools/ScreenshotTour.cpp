@@ -1,5 +1,6 @@
 // Renders the pictures of the README: the main window with a sample database open, a popup
-// menu of the tree, the tool strip and its result sets, the history window and each dialog, captured from the screen into PNG files. Run under Wine on a
+// menu of the tree, the tool strip and its result sets, the history window and each dialog (the
+// row editor too), captured from the screen into PNG files. Run under Wine on a
 // virtual display by scripts/screenshots.sh; not part of the program.
 #include <windows.h>
 #include <commctrl.h>
@@ -20,6 +21,7 @@
 #include "dialogs/CreateTableDialog.h"
 #include "dialogs/CreateTriggerDialog.h"
 #include "dialogs/HistoryDialog.h"
+#include "dialogs/RowEditorDialog.h"
 #include "win/ErrorSink.h"
 #include "win/Gdiplus.h"
 #include "win/MessageLoop.h"
@@ -172,6 +174,9 @@ int wmain(int argc, wchar_t** argv) {
         base::Narrow(temp) + "dorvel-tour-" + std::to_string(GetCurrentProcessId());
     CreateDirectoryW(base::Widen(settings).c_str(), nullptr);
     const std::string database = settings + "\\示例.db";
+    // Wine gives process ids again: a folder of an earlier tour may still be there.
+    DeleteFileW(base::Widen(database).c_str());
+    DeleteFileW(base::Widen(settings + "\\Dorvel.db").c_str());
     {
         data::SqliteLibrary lib(data::ProgramDirectory());
         if (lib.Open(database) != 0 || lib.Exec(kSampleSql) != 0) {
@@ -305,6 +310,16 @@ int wmain(int argc, wchar_t** argv) {
             trigger->Event().SetCurrent(1);
             trigger->Column().SetText("成绩");
             trigger->Body().SetText("insert into 日志(内容) values('成绩变更：' || new.姓名);");
+        } else if (auto* editor = dynamic_cast<dialogs::RowEditorDialog*>(&dialog)) {
+            // The edit refused by a NOT NULL constraint; a new row shows its hints.
+            if (editor->FieldAt(0).box.Text() != "") {
+                editor->FieldAt(2).box.SelectAll();
+                editor->FieldAt(2).box.ReplaceSel("四班");
+                SendMessageW(editor->FieldAt(1).null.Hwnd(), BM_CLICK, 0, 0);
+                SendMessageW(editor->SaveButton().Hwnd(), BM_CLICK, 0, 0);
+            } else {
+                editor->FieldAt(1).box.ReplaceSel("赵敏");
+            }
         }
         Settle(500);
         CaptureWindow(dialog.Hwnd(), shotName);
@@ -316,7 +331,14 @@ int wmain(int argc, wchar_t** argv) {
     } dialogs[] = {{app::kCmdConnect, L"connect"},
                    {app::kCmdCreateTable, L"create-table"},
                    {app::kCmdCreateIndex, L"create-index"},
-                   {app::kCmdCreateTrigger, L"create-trigger"}};
+                   {app::kCmdCreateTrigger, L"create-trigger"},
+                   {app::kCmdEditRow, L"row-editor"},
+                   {app::kCmdInsertRow, L"row-insert"}};
+    // The row editor works on the rows on show: the students', the first row current.
+    window.SqlBox().SetText("select * from 学生 order by 学号;");
+    PostMessageW(g_main, WM_COMMAND, app::kCmdExecute, 0);
+    Settle(800, g_main, accel);
+    window.Results().SelectAll();
     for (const auto& d : dialogs) {
         shotName = d.name;
         PostMessageW(g_main, WM_COMMAND, d.command, 0);

@@ -42,6 +42,9 @@ void MainWindow::RunCommand(Command command) {
         case kCmdCreateTrigger: return OnCreateObject(ObjectKind::kTrigger);
         case kCmdCopyRows: results_.CopySelection(); return;
         case kCmdSelectAll: return results_.SelectAll();
+        case kCmdEditRow: return rowEdits_.Edit(Hwnd());
+        case kCmdInsertRow: return rowEdits_.Insert(Hwnd());
+        case kCmdDeleteRow: return rowEdits_.Delete();
         default: return bench_.Run(command);
     }
 }

@@ -14,6 +14,7 @@
 #include "app/Menus.h"
 #include "app/PartFocus.h"
 #include "app/ResultViews.h"
+#include "app/RowEdits.h"
 #include "app/RunPump.h"
 #include "app/SchemaTree.h"
 #include "app/SqlEditor.h"
@@ -74,6 +75,7 @@ public:
     win::Edit& SqlBox() { return sqlBox_; }
     ResultViews& Results() { return results_; }
     Workbench& Bench() { return bench_; }
+    RowEdits& Rows() { return rowEdits_; }
     HWND TreeFrame() const { return treeFrame_.Hwnd(); }
     HWND SqlFrame() const { return sqlFrame_.Hwnd(); }
     model::Workspace& GetWorkspace() { return workspace_; }
@@ -160,6 +162,7 @@ private:
     win::GroupFrame sqlFrame_;
     win::Timer saveTimer_;
     RunPump pump_{errors_, workspace_, results_};
+    RowEdits rowEdits_{errors_, workspace_, results_, onDialogOpened};
 };
 
 }  // namespace app

@@ -326,6 +326,17 @@ void ResultViews::RowsGrew() {
     if (fittedRows_ < kWidthSampleRows && rows > fittedRows_) FitColumns();
 }
 
+void ResultViews::RowsEdited() {
+    if (!dataList_ || !store_) return;
+    const HWND list = dataList_.Hwnd();
+    const std::size_t rows = std::min<std::size_t>(store_->RowCount(), model::kShownRowLimit);
+    if (rows != static_cast<std::size_t>(ListView_GetItemCount(list))) {
+        selection_.Clear();
+        ListView_SetItemCountEx(list, static_cast<int>(rows), LVSICF_NOSCROLL);
+    }
+    InvalidateRect(list, nullptr, FALSE);
+}
+
 void ResultViews::FitColumns() {
     if (!store_) return;
     const HWND list = dataList_.Hwnd();

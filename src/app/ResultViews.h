@@ -75,6 +75,9 @@ public:
     void ShowStore(const model::ResultStore* store);
     // The shown store gained rows: updates the row count, keeping scroll position and selection.
     void RowsGrew();
+    // Rows of the shown store were edited in place, or left or came back into view: repaints
+    // and takes the new count; the selection goes when the count changed.
+    void RowsEdited();
     void ClearData() { ShowStore(nullptr); }
 
     // For WM_NOTIFY from the tabs, their tooltips or the data list. It checks the sender

@@ -116,5 +116,9 @@ inline constexpr const char* kLogDroppedAfter = " 行）";
 // changes: SQLite then rolls the whole transaction back. No keeps the statement running.
 inline constexpr const char* kStopWriteQuestion =
     "停止这条语句会撤销本事务中所有未提交的更改。仍要停止吗？";
+// 删除行: the question names how many rows go; the count goes between the two.
+inline constexpr const char* kDeleteRowsTitle = "删除行";
+inline constexpr const char* kDeleteRowsBefore = "确定要删除选中的 ";
+inline constexpr const char* kDeleteRowsAfter = " 行吗？";
 
 }  // namespace text

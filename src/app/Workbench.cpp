@@ -1,7 +1,5 @@
 #include "app/Workbench.h"
 
-#include <commdlg.h>
-
 #include <utility>
 
 #include "app/UiText.h"
@@ -11,26 +9,15 @@
 #include "model/ErrorText.h"
 #include "model/RunSummary.h"
 #include "win/Dpi.h"
+#include "win/FileDialogs.h"
 
 namespace app {
 
 static_assert(kRecentCount == static_cast<int>(data::kRecentLimit));
 
 std::optional<std::string> ChooseDatabaseFile(HWND owner) {
-    std::wstring file(MAX_PATH * 4, L'\0');
-    const std::wstring title = base::Widen(text::kOpenTitle);
-    OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = text::kOpenFilter;
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file.data();
-    ofn.nMaxFile = static_cast<DWORD>(file.size());
-    ofn.lpstrTitle = title.c_str();
-    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
-    if (!GetOpenFileNameW(&ofn)) return std::nullopt;
-    file.resize(wcslen(file.c_str()));
-    return base::Narrow(file);
+    return win::ChooseFileName(owner, win::FileDialogKind::kOpen, text::kOpenFilter,
+                               text::kOpenTitle);
 }
 
 bool Workbench::Create(HWND parent, int dpi) {

@@ -36,6 +36,10 @@ void WorkspaceView::RowsGrew() {
     if (Shown()) results_.RowsGrew();
 }
 
+void WorkspaceView::RowsEdited() {
+    if (Shown()) results_.RowsEdited();
+}
+
 void WorkspaceView::LinesAdded(std::span<const std::string> lines) {
     if (Shown()) pump_.NoteLines(lines);
 }

@@ -35,6 +35,7 @@ public:
     void CatalogListed(const std::vector<model::SchemaObject>& objects) override;
     void RowsReplaced(const model::ResultStore* rows) override;
     void RowsGrew() override;
+    void RowsEdited() override;
     void LinesAdded(std::span<const std::string> lines) override;
     void PageChosen(model::ResultPage page) override;
     void RunEnded() override;

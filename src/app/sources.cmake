@@ -13,6 +13,7 @@ set(DORVEL_APP_SOURCES
     src/app/SchemaTree.cpp
     src/app/ResultViews.cpp
     src/app/DataListSelection.cpp
+    src/app/RowEdits.cpp
 )
 # The program's resources hold Chinese text in UTF-8.
 if(WIN32)

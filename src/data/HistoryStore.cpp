@@ -61,9 +61,13 @@ base::Result<void> HistoryStore::Trim() {
 }
 
 base::Result<void> HistoryStore::Record(const HistoryEntry& entry) {
+    Keep(entry);
+    return Flush(ConfigWait::kNo);
+}
+
+void HistoryStore::Keep(const HistoryEntry& entry) {
     pending_.push_back(entry);
     if (pending_.size() > static_cast<std::size_t>(kHistoryLimit)) pending_.erase(pending_.begin());
-    return Flush(ConfigWait::kNo);
 }
 
 base::Result<void> HistoryStore::Flush(ConfigWait wait) {

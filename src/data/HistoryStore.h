@@ -48,6 +48,9 @@ public:
     // next call and gives an error for which IsBusy holds; any other failure (a read-only
     // Dorvel.db) drops them and gives the error.
     base::Result<void> Record(const HistoryEntry& entry);
+    // Keeps the entry back for the next Record or Flush, so that the many statements of one
+    // command go into one write.
+    void Keep(const HistoryEntry& entry);
     // Writes the entries kept back, waiting as asked: for the last try at close.
     base::Result<void> Flush(ConfigWait wait = ConfigWait::kNo);
     std::size_t PendingCount() const { return pending_.size(); }

@@ -8,4 +8,6 @@ set(DORVEL_DIALOGS_SOURCES
     src/dialogs/CreateIndexDialog.cpp
     src/dialogs/CreateTriggerDialog.cpp
     src/dialogs/HistoryDialog.cpp
+    src/dialogs/ScrollPanel.cpp
+    src/dialogs/RowEditorDialog.cpp
 )

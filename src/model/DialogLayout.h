@@ -110,4 +110,35 @@ constexpr HistoryLayout LayoutHistory(int dpi) {
             ScaleBox(496, 368, 84, 26, dpi), ScaleBox(592, 368, 84, 26, dpi)};
 }
 
+// The row editor: the fields in a scrolling panel, one row each from the top down, then the
+// error label and the buttons.
+inline constexpr OuterSize kRowEditorSize{560, 480};
+
+struct RowEditorLayout {
+    Box panel, errorLabel, reloadButton, saveButton, cancelButton;
+};
+constexpr RowEditorLayout LayoutRowEditor(int dpi) {
+    return {ScaleBox(8, 8, 528, 360, dpi),   ScaleBox(8, 374, 528, 24, dpi),
+            ScaleBox(8, 404, 96, 26, dpi),   ScaleBox(352, 404, 88, 26, dpi),
+            ScaleBox(448, 404, 88, 26, dpi)};
+}
+
+// One field's units inside the panel, its top at y (design pixels from the panel's top, before
+// scrolling). A blob field has its size in the box and its two buttons below it.
+struct RowFieldLayout {
+    Box label, type, box, nullBox, loadButton, saveButton;
+    int height;  // design pixels to the next field's top
+};
+constexpr RowFieldLayout LayoutRowField(int y, bool multiLine, bool blob, int dpi) {
+    const int boxHeight = multiLine ? 72 : 24;
+    const int height = (blob ? 60 : boxHeight + 8);
+    return {ScaleBox(6, y, 150, 22, dpi),
+            ScaleBox(6, y + 20, 150, 18, dpi),
+            ScaleBox(160, y, 280, boxHeight, dpi),
+            ScaleBox(448, y, 56, 24, dpi),
+            ScaleBox(160, y + 28, 136, 24, dpi),
+            ScaleBox(304, y + 28, 136, 24, dpi),
+            height + (blob || multiLine ? 0 : 16)};
+}
+
 }  // namespace model

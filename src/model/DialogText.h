@@ -93,4 +93,22 @@ inline constexpr const char* kHistoryColumnOutcome = "结果";
 inline constexpr const char* kHistoryColumnStatement = "语句";
 inline constexpr const char* kHistoryFailedRead = "无法读取查询历史：";
 
+// Row editor.
+inline constexpr const char* kRowEditorCaption = "编辑行";
+inline constexpr const char* kRowInsertCaption = "新增行";
+inline constexpr const char* kRowNullBox = "NULL";
+inline constexpr const char* kRowSave = "保存";
+inline constexpr const char* kRowCancel = "取消";
+inline constexpr const char* kRowReload = "重新读取";
+inline constexpr const char* kRowBlobLoad = "从文件替换…";
+inline constexpr const char* kRowBlobSave = "保存到文件…";
+// A new row's field left alone: followed by the column's DEFAULT expression.
+inline constexpr const char* kRowDefaultHint = "默认值：";
+inline constexpr const char* kRowNumberedHint = "自动编号";
+inline constexpr const char* kRowReloaded = "已重新读取该行";
+// Followed by the file's path and the system's reason.
+inline constexpr const char* kRowFileReadFailed = "无法读取文件：";
+inline constexpr const char* kRowFileWriteFailed = "无法写入文件：";
+inline constexpr const wchar_t kRowFileFilter[] = L"所有文件 (*.*)\0*.*\0";
+
 }  // namespace text

@@ -9,72 +9,13 @@
 #include "data/Platform.h"
 #include "data/SqliteLibrary.h"
 #include "model/ModelText.h"
+#include "model/ResultCells.h"
 
 namespace model {
+
+using namespace cells;
+
 namespace {
-
-// A cell word: its tag in the top 3 bits. An integer that fits in the other 61 bits sits there;
-// every other value but NULL lies in the page's bytes, found by a 40-bit offset in the low bits
-// and a 21-bit length above it. A longer value has the largest length there and its true length
-// in 8 bytes before its bytes.
-enum Tag : unsigned {
-    kTagNull,
-    kTagInteger,      // in the word
-    kTagWideInteger,  // 8 bytes
-    kTagReal,         // 8 bytes
-    kTagText,
-    kTagBlob,
-    kTagIntegerText,  // a number given as its text (Append)
-    kTagRealText,
-};
-constexpr int kTagShift = 61;
-constexpr int kLengthShift = 40;
-constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kLengthShift) - 1;
-constexpr std::uint64_t kLongLength = (std::uint64_t{1} << (kTagShift - kLengthShift)) - 1;
-constexpr std::uint64_t kValueMask = (std::uint64_t{1} << kTagShift) - 1;
-
-// A page holds at most this many cells (128 KB of words), and takes no further row once its
-// bytes pass kPageBytes: small enough to write and read back in one go, large enough that the
-// list of pages stays short.
-constexpr std::size_t kCellsPerPage = 16384;
-constexpr std::size_t kPageBytes = std::size_t{1} << 20;
-
-// A blob cell shows this many of its leading bytes; enough to recognise a magic number.
-constexpr std::size_t kBlobBytesShown = 16;
-
-constexpr std::uint64_t Tagged(unsigned tag, std::uint64_t value) {
-    return (static_cast<std::uint64_t>(tag) << kTagShift) | value;
-}
-
-unsigned TagOf(std::uint64_t word) {
-    return static_cast<unsigned>(word >> kTagShift);
-}
-
-bool FitsInWord(std::int64_t value) {
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(value) << 3) >> 3 == value;
-}
-
-std::int64_t InlineInteger(std::uint64_t word) {
-    return static_cast<std::int64_t>(word << 3) >> 3;
-}
-
-std::string_view ArenaBytes(std::uint64_t word, const char* bytes) {
-    const std::size_t offset = static_cast<std::size_t>(word & kOffsetMask);
-    std::uint64_t length = (word >> kLengthShift) & kLongLength;
-    if (length == 0) return {};
-    if (length == kLongLength) {
-        std::memcpy(&length, bytes + offset, sizeof length);
-        return std::string_view(bytes + offset + sizeof length, static_cast<std::size_t>(length));
-    }
-    return std::string_view(bytes + offset, static_cast<std::size_t>(length));
-}
-
-template <class T>
-T ArenaValue(std::uint64_t word, const char* bytes) {
-    T value;
-    std::memcpy(&value, bytes + (word & kOffsetMask), sizeof value);
-    return value;
-}
 
 std::string BlobText(std::string_view bytes) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -129,14 +70,17 @@ ResultStore& ResultStore::operator=(ResultStore&& other) noexcept {
 
 ResultStore::~ResultStore() = default;
 
-void ResultStore::Reset(std::vector<std::string> columns) {
+void ResultStore::Reset(std::vector<std::string> columns, std::size_t hiddenColumns) {
+    width_ = columns.size();
+    columns.resize(width_ - std::min(hiddenColumns, width_));
     columns_ = std::move(columns);
     // A new result may be far smaller; give the previous one's memory and file back.
     std::vector<Page>().swap(pages_);
     std::vector<std::size_t>().swap(firstRows_);
     rowCount_ = 0;
+    gone_.clear();
     columnOfNext_ = 0;
-    rowsPerPage_ = std::max<std::size_t>(1, kCellsPerPage / std::max<std::size_t>(1, columns_.size()));
+    rowsPerPage_ = std::max<std::size_t>(1, kCellsPerPage / std::max<std::size_t>(1, width_));
     nextCell_ = nullptr;
     cellsLeft_ = 0;
     heldBytes_ = 0;
@@ -153,6 +97,8 @@ void ResultStore::Reset(std::vector<std::string> columns) {
 void ResultStore::swap(ResultStore& other) noexcept {
     using std::swap;
     swap(columns_, other.columns_);
+    swap(width_, other.width_);
+    swap(gone_, other.gone_);
     swap(pages_, other.pages_);
     swap(firstRows_, other.firstRows_);
     swap(rowCount_, other.rowCount_);
@@ -176,8 +122,8 @@ void ResultStore::swap(ResultStore& other) noexcept {
 }
 
 void ResultStore::StartPage() {
-    assert(!columns_.empty());
-    const std::size_t cells = rowsPerPage_ * columns_.size();
+    assert(width_ > 0);
+    const std::size_t cells = rowsPerPage_ * width_;
     Page page;
     std::uint64_t* first = page.cells.Reserve(cells);
     // Room for as many bytes as the page before took, so that the page is rarely moved while it
@@ -192,7 +138,7 @@ void ResultStore::StartPage() {
 
 void ResultStore::FinishPage() {
     Page& page = pages_.back();
-    page.cellCount = (rowCount_ - firstRows_.back()) * columns_.size();
+    page.cellCount = (rowCount_ - firstRows_.back()) * width_;
     page.cells.Commit(page.cellCount);
     page.cells.ShrinkToFit();
     page.byteCount = page.bytes.size();
@@ -235,7 +181,7 @@ void ResultStore::Fail(std::string reason) {
 void ResultStore::AppendWord(std::uint64_t word) {
     *nextCell_++ = word;
     --cellsLeft_;
-    if (++columnOfNext_ == columns_.size()) {
+    if (++columnOfNext_ == width_) {
         columnOfNext_ = 0;
         ++rowCount_;
         if (cellsLeft_ == 0 || pages_.back().bytes.size() >= kPageBytes) FinishPage();
@@ -369,10 +315,11 @@ ResultStore::PageView ResultStore::View(std::size_t p) const {
 }
 
 std::uint64_t ResultStore::Word(std::size_t row, std::size_t col, PageView* view) const {
-    assert(col < columns_.size() && row < RowCount());
+    if (!gone_.empty()) row = StoredRow(row);
+    assert(col < width_ && row < rowCount_);
     const std::size_t p = PageOf(row);
     *view = View(p);
-    return view->cells[(row - firstRows_[p]) * columns_.size() + col];
+    return view->cells[(row - firstRows_[p]) * width_ + col];
 }
 
 CellKind ResultStore::Kind(std::size_t row, std::size_t col) const {
@@ -460,7 +407,7 @@ std::vector<std::string> ColumnNamesOf(const data::SqliteLibrary& db, const data
 
 bool AppendCurrentRow(ResultStore& store, const data::SqliteLibrary& db,
                       const data::Statement& stmt) {
-    const int count = static_cast<int>(store.ColumnCount());
+    const int count = static_cast<int>(store.StoredColumnCount());
     for (int col = 0; col < count; ++col) {
         const data::SqliteLibrary::Value value = db.ColumnValue(stmt, col);
         switch (value.type) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +19,7 @@
 
 #include "data/TempFile.h"
 #include "model/NumberText.h"
+#include "model/RowEditing.h"
 #include "model/TableWriter.h"
 
 namespace data {
@@ -111,13 +113,17 @@ public:
     ~ResultStore();
 
     // Forgets every row (and the temporary file) and takes the result's column names. Keeps the
-    // budget and the other settings below.
-    void Reset(std::vector<std::string> columns);
+    // budget and the other settings below. The last hiddenColumns columns are kept with each
+    // row but not shown (a row's key, for editing): ColumnCount and Columns leave them out.
+    void Reset(std::vector<std::string> columns, std::size_t hiddenColumns = 0);
     void Clear() { Reset({}); }
 
     std::size_t ColumnCount() const { return columns_.size(); }
-    // Whole rows only: a row whose cells are still being appended is not counted.
-    std::size_t RowCount() const { return rowCount_; }
+    // The cells of a row, the hidden ones included: what a row takes when appended.
+    std::size_t StoredColumnCount() const { return width_; }
+    // Whole rows only: a row whose cells are still being appended is not counted, nor a row
+    // taken out of view (HideRow).
+    std::size_t RowCount() const { return rowCount_ - gone_.size(); }
     const std::vector<std::string>& Columns() const { return columns_; }
 
     CellKind Kind(std::size_t row, std::size_t col) const;
@@ -170,6 +176,20 @@ public:
 
     void swap(ResultStore& other) noexcept;
 
+    // Editing in place (ResultStoreEdit.cpp). Rows are numbered as shown; a row keeps its
+    // stored number (StoredRow) while rows before it are hidden, and the edits take that one.
+    // The value of a cell, hidden columns included, exactly as it was read.
+    SqlValue Value(std::size_t row, std::size_t col) const;
+    std::size_t StoredRow(std::size_t row) const;
+    // Puts a whole row's cells (StoredColumnCount of them) in place of a stored row's. A row in
+    // the temporary file comes back into memory for it.
+    bool ReplaceRow(std::size_t storedRow, std::span<const SqlValue> cells);
+    // Appends a whole row after the last one.
+    void AppendRow(std::span<const SqlValue> cells);
+    // Takes a stored row out of view, or brings it back; the others keep their order.
+    void HideRow(std::size_t storedRow);
+    void UnhideRow(std::size_t storedRow);
+
 private:
     struct Page {
         PlainBuffer<std::uint64_t> cells;  // empty once in the file
@@ -191,6 +211,8 @@ private:
     static constexpr std::size_t kCachedPages = 8;
 
     void AppendWord(std::uint64_t word);
+    std::uint64_t PutValue(Page& page, const SqlValue& value);
+    bool BringBack(std::size_t page);
     char* AppendBytes(std::size_t size, std::uint64_t* offset);
     void AppendArenaCell(unsigned tag, std::string_view bytes);
     void StartPage();
@@ -202,7 +224,9 @@ private:
     std::uint64_t Word(std::size_t row, std::size_t col, PageView* view) const;
     static std::size_t PageMemory(const Page& page);
 
-    std::vector<std::string> columns_;
+    std::vector<std::string> columns_;  // the shown ones
+    std::size_t width_ = 0;             // cells a row, hidden ones included
+    std::vector<std::size_t> gone_;     // stored rows taken out of view, ascending
     std::vector<Page> pages_;
     std::vector<std::size_t> firstRows_;  // of each page, for the search by row
     std::size_t rowCount_ = 0;

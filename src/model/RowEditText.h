@@ -19,5 +19,7 @@ inline constexpr const char* kEditNoMetadata = "当前的 SQLite 库不提供列
 inline constexpr const char* kEditCannotRead = "无法分析该查询：";
 // An update or delete that matched no row.
 inline constexpr const char* kRowChanged = "该行在读取后已被修改或删除，未写入任何内容";
+// A row read again that no longer exists.
+inline constexpr const char* kRowGone = "该行已不存在";
 
 }  // namespace text

@@ -231,7 +231,7 @@ RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
         if (rc == SQLITE_OK) {
             try {
                 if (isQuery) {
-                    pending.Reset(ColumnNamesOf(db, stmt));
+                    pending.Reset(ColumnNamesOf(db, stmt), options.hiddenColumns);
                     report.adoptStore = false;
                     ticker.Fill(&pending);
                 }

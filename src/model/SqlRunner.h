@@ -55,6 +55,9 @@ struct RunOptions {
     // Each statement that ran, as it ends, before its lines are given.
     std::function<void(const StatementEnd&)> statementEnded;
 
+    // The last columns of each query's rows kept but not shown (a row's key, read for editing).
+    std::size_t hiddenColumns = 0;
+
     std::size_t firstRows = 100;
     std::chrono::milliseconds progressPeriod{50};
     int progressInstructions = 10000;  // SQLite virtual-machine steps between clock checks

@@ -116,10 +116,12 @@ bool Workspace::Settle(PendingAnswer answer) {
         case PendingAnswer::kCommit: {
             const Outcome committed = session_.Commit();
             NoteOutcome(committed);
+            if (!InTransaction()) RowEditsEnded(false);
             return committed.Ok();  // a failed commit keeps the changes and the user here
         }
         case PendingAnswer::kRollback:
             NoteOutcome(session_.Rollback());
+            if (!InTransaction()) RowEditsEnded(true);
             return true;
         case PendingAnswer::kKeepWorking:
             break;
@@ -130,19 +132,23 @@ bool Workspace::Settle(PendingAnswer answer) {
 void Workspace::Execute(std::string_view sql) {
     if (running_ || !IsOpen()) return;
     recording_ = true;
-    const RunReport report = RunShown(sql);
+    typedRollback_ = false;
+    const RunReport report = RunTraced(sql);
     recording_ = false;
     lastRun_ = runStats_;
     lastRun_->elapsedMs = RunningMs();
     if (report.adoptStore) rowsSource_.reset();  // the typed query's rows are on show now
     ApplyReport(report);
+    // A typed COMMIT or ROLLBACK, or a failure that rolled back, ends the row edits too.
+    if (!rowUndo_.empty() && !InTransaction())
+        RowEditsEnded(report.transactionLost || typedRollback_);
     ListCatalogAfter(report);
 }
 
 void Workspace::ShowRows(const SchemaObject& object) {
     if (running_ || !IsOpen()) return;
     const SchemaObject source = object;  // may be rowsSource_ itself
-    const RunReport report = RunShown(SelectAllSql(source.name));
+    const RunReport report = RunTraced(SelectAllSql(source.name));
     ApplyReport(report);
     if (report.adoptStore) rowsSource_ = source;
 }
@@ -193,11 +199,13 @@ void Workspace::ObjectCreated() {
 void Workspace::Commit() {
     if (running_ || !IsOpen()) return;
     NoteOutcome(session_.Commit());
+    if (!InTransaction()) RowEditsEnded(false);
 }
 
 void Workspace::Rollback() {
     if (running_ || !IsOpen()) return;
     NoteOutcome(session_.Rollback());
+    if (!InTransaction()) RowEditsEnded(true);
     ListCatalog();  // a rolled-back CREATE or DROP changes the schema back
 }
 
@@ -206,6 +214,7 @@ void Workspace::SetTransactionMode(bool on) {
     // Turning the mode off commits what is open; a failed commit keeps the mode on.
     if (const std::optional<Outcome> committed = session_.SetTransactionMode(on))
         NoteOutcome(*committed);
+    if (!InTransaction()) RowEditsEnded(false);
 }
 
 CommandState Workspace::StateOf(Command command) const {
@@ -248,8 +257,9 @@ RunReport Workspace::Run(std::string_view sql, ResultStore& rows) {
     return RunSql(session_, sql, rows, {});
 }
 
-RunReport Workspace::RunShown(std::string_view sql, bool showLines) {
+RunReport Workspace::RunShown(std::string_view sql, bool showLines, std::size_t hiddenColumns) {
     cancelRequested_ = false;
+    runTrace_ = std::unexpected(std::string());
     showingReading_ = false;
     showingRunSet_ = false;
     readingHoldsLast_ = false;
@@ -259,6 +269,7 @@ RunReport Workspace::RunShown(std::string_view sql, bool showLines) {
     runStart_ = std::chrono::steady_clock::now();
     runTicks_ = grewAtTick_ = 0;
     RunOptions options;
+    options.hiddenColumns = hiddenColumns;
     options.statementEnded = [this](const StatementEnd& end) { StatementEnded(end); };
     options.progress = [this] { return OnProgress(); };
     options.rowsGrew = [this](const ResultStore&) { ShowReadingRows(); };
@@ -376,6 +387,8 @@ void Workspace::ClearRows() {
     setOnShow_ = kNoResultSet;
     ResultStore().swap(reading_);
     ResultStore().swap(shown_);
+    rowEdit_ = std::unexpected(std::string());
+    rowUndo_.clear();
 }
 
 void Workspace::Note(const std::string& line) {

@@ -6,6 +6,7 @@
 // alive during a run through WindowHooks. Everything runs on the caller's thread.
 #include <chrono>
 #include <cstddef>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "data/SqliteLibrary.h"
 #include "model/Commands.h"
 #include "model/Remembered.h"
+#include "model/RowEditing.h"
 #include "model/ResultStore.h"
 #include "model/RunSummary.h"
 #include "model/Session.h"
@@ -38,6 +40,8 @@ public:
     virtual void RowsReplaced(const ResultStore* rows) = 0;
     // The store on show has more rows.
     virtual void RowsGrew() = 0;
+    // Rows on show were edited in place or left the view: repaint, and take the new count.
+    virtual void RowsEdited() {}
     // Lines for the log: outcomes of statements and the workspace's notes.
     virtual void LinesAdded(std::span<const std::string> lines) = 0;
     virtual void PageChosen(ResultPage page) = 0;
@@ -69,6 +73,14 @@ struct ResultSet {
 };
 
 inline constexpr std::size_t kNoResultSet = static_cast<std::size_t>(-1);
+
+// What became of a row write of the row editor.
+struct RowWrite {
+    enum class Status { kWritten, kUnchanged, kRowChanged, kFailed };
+    Status status = Status::kWritten;
+    std::string message;  // SQLite's text of a failure, or what happened to the row
+    bool Ok() const { return status == Status::kWritten || status == Status::kUnchanged; }
+};
 
 // The user's answer when uncommitted changes would be lost.
 enum class PendingAnswer { kCommit, kRollback, kKeepWorking };
@@ -176,8 +188,49 @@ public:
     // The table or view whose rows are on show; none after a typed query.
     const std::optional<SchemaObject>& RowsSource() const { return rowsSource_; }
 
+    // Row editing (WorkspaceRows.cpp). The rows of a table shown from the tree, or of a typed
+    // query of one table, are read with their key. How the rows on show can be edited, or the
+    // one line that says why not.
+    std::expected<const EditableQuery*, std::string> EditableRows() const;
+    // A row on show as it was read: its values and its key.
+    RowValues RowOnShow(std::size_t row) const;
+    // Writes the changed fields of a row on show (nullopt: left alone) under the transaction
+    // mode, like typed SQL: the outcome line goes to the log and the statement to the history.
+    // Its cells then show the row as the database has it.
+    RowWrite UpdateRow(std::size_t row, const std::vector<std::optional<SqlValue>>& values);
+    // Inserts a row (nullopt: left to SQLite's default); it is appended to the rows on show.
+    RowWrite InsertRow(const std::vector<std::optional<SqlValue>>& values);
+    // Deletes rows on show (in ascending order), a statement each; stops at the first that
+    // fails or finds its row changed. The deleted rows leave the view.
+    RowWrite DeleteRows(const std::vector<std::size_t>& rows);
+    // Reads a row on show again; kRowChanged when it no longer exists (it leaves the view).
+    RowWrite ReloadShownRow(std::size_t row);
+    // The one line the log gets when the rows on show cannot be edited.
+    void NoteNotEditable();
+
 private:
-    RunReport RunShown(std::string_view sql, bool showLines = true);
+    struct RowUndo {
+        enum class Kind { kEdited, kInserted, kDeleted } kind;
+        std::size_t storedRow;
+        std::vector<SqlValue> cells;  // an edited row's, before the edit
+    };
+    // The rows on show outside a run, to be edited.
+    ResultStore& EditedRows() {
+        return setOnShow_ == kNoResultSet ? shown_ : sets_[setOnShow_]->rows;
+    }
+    // Runs sql, a query that may be traced to its rows: with its key when it can.
+    RunReport RunTraced(std::string_view sql);
+    WriteOutcome WriteRow(const RowStatement& statement);
+    void KeepUndo(RowUndo::Kind kind, std::size_t storedRow, std::vector<SqlValue> cells = {});
+    // The transaction that held the row edits has ended: by a rollback their old values come
+    // back on show; by a commit they stay.
+    void RowEditsEnded(bool rolledBack);
+    // Records a statement run; while holdHistory_, keeps it for one write at the end.
+    void RecordHistory(std::string statement, int code, std::int64_t rows, std::int64_t ms);
+    // Notes, once, a history that cannot be written.
+    void HistoryWritten(const base::Result<void>& recorded);
+
+    RunReport RunShown(std::string_view sql, bool showLines = true, std::size_t hiddenColumns = 0);
     bool OnProgress();
     void ShowReadingRows();
     void ApplyReport(const RunReport& report);
@@ -237,6 +290,14 @@ private:
 
     bool running_ = false;
     bool cancelRequested_ = false;
+
+    // How the rows on show can be edited, or why not; what the run going on traced.
+    std::expected<EditableQuery, std::string> rowEdit_ = std::unexpected(std::string());
+    std::expected<EditableQuery, std::string> runTrace_ = std::unexpected(std::string());
+    std::string runText_;  // the statement a traced query stands for, in the history
+    bool typedRollback_ = false;  // the run had a ROLLBACK of its own
+    bool holdHistory_ = false;    // a command of many row writes: its history in one write
+    std::vector<RowUndo> rowUndo_;  // the row edits of the open transaction, oldest first
 };
 
 }  // namespace model

@@ -24,7 +24,7 @@ void Workspace::StatementEnded(const StatementEnd& end) {
         readingHoldsLast_ = end.code != 0;  // stopped or failed: its rows stay in reading_
         if (end.code == 0 && end.store) {
             auto set = std::make_unique<ResultSet>();
-            set->statement = std::string(end.text);
+            set->statement = runText_.empty() ? std::string(end.text) : runText_;
             set->rows.swap(*end.store);
             runSets_.push_back(std::move(set));
             // The result sets of a run share one memory budget: the next query's rows may hold
@@ -42,15 +42,27 @@ void Workspace::StatementEnded(const StatementEnd& end) {
             }
         }
     }
-    if (!recording_ || !remembered_.IsOpen()) return;
+    if (end.code == 0 && LeadingKeyword(end.text) == "rollback") typedRollback_ = true;
+    if (recording_)
+        RecordHistory(runText_.empty() ? std::string(end.text) : runText_, end.code, end.rows,
+                      end.durationMs);
+}
+
+void Workspace::RecordHistory(std::string statement, int code, std::int64_t rows,
+                              std::int64_t ms) {
+    if (!remembered_.IsOpen()) return;
     data::HistoryEntry entry;
     entry.database = Path();
-    entry.statement = std::string(end.text);
-    entry.started = data::IsoLocalTime(std::time(nullptr) - end.durationMs / 1000);
-    entry.durationMs = end.durationMs;
-    entry.resultCode = end.code;
-    entry.rows = end.rows;
-    const base::Result<void> recorded = history_.Record(entry);
+    entry.statement = std::move(statement);
+    entry.started = data::IsoLocalTime(std::time(nullptr) - ms / 1000);
+    entry.durationMs = ms;
+    entry.resultCode = code;
+    entry.rows = rows;
+    if (holdHistory_) return history_.Keep(entry);
+    HistoryWritten(history_.Record(entry));
+}
+
+void Workspace::HistoryWritten(const base::Result<void>& recorded) {
     if (recorded || data::IsBusy(recorded.error()) || historyFailureTold_) return;
     historyFailureTold_ = true;
     Note(text::kHistoryUnavailable + recorded.error().message);
@@ -58,6 +70,8 @@ void Workspace::StatementEnded(const StatementEnd& end) {
 
 void Workspace::KeepResultSets() {
     std::vector<std::unique_ptr<ResultSet>> old = std::exchange(sets_, std::move(runSets_));
+    rowEdit_ = std::move(runTrace_);  // how the new rows can be edited
+    rowUndo_.clear();
     if (readingHoldsLast_ || sets_.empty()) {
         shown_.swap(reading_);  // a stopped query's rows, as far as they were read
         setOnShow_ = kNoResultSet;

@@ -10,6 +10,10 @@ set(DORVEL_MODEL_SOURCES
     src/model/SqlRunner.cpp
     src/model/LoadFailureText.cpp
     src/model/ResultStore.cpp
+    src/model/ResultStoreEdit.cpp
+    src/model/WorkspaceRows.cpp
+    src/model/RowStatementText.cpp
+    src/model/RowForm.cpp
     src/model/NumberText.cpp
     src/model/CellText.cpp
     src/model/CopyText.cpp

@@ -6,6 +6,7 @@ set(DORVEL_WIN_SOURCES
     src/win/ListControls.cpp
     src/win/Subclass.cpp
     src/win/DroppedFiles.cpp
+    src/win/FileDialogs.cpp
     src/win/MessageLoop.cpp
     src/win/Gdiplus.cpp
 )
