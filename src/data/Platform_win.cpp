@@ -50,6 +50,10 @@ bool PathExists(const std::string& path) {
            GetFileAttributesW(base::Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+    return _wfopen(base::Widen(path).c_str(), base::Widen(mode).c_str());
+}
+
 bool IsDirectory(const std::string& path) {
     if (path.empty()) return false;
     const DWORD attributes = GetFileAttributesW(base::Widen(path).c_str());

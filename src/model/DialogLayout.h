@@ -110,4 +110,23 @@ constexpr HistoryLayout LayoutHistory(int dpi) {
             ScaleBox(496, 368, 84, 26, dpi), ScaleBox(592, 368, 84, 26, dpi)};
 }
 
+inline constexpr OuterSize kImportCsvSize{622, 452};
+
+struct ImportCsvLayout {
+    Box fileLabel, fileBox, browseButton, encodingLabel, encodingBox, separatorLabel,
+        separatorBox, header, tableLabel, tableBox, preview, errorLabel, importButton,
+        cancelButton;
+};
+constexpr ImportCsvLayout LayoutImportCsv(int dpi) {
+    return {ScaleBox(8, 12, 62, 22, dpi),    ScaleBox(72, 10, 428, 24, dpi),
+            ScaleBox(508, 9, 90, 26, dpi),   ScaleBox(8, 44, 62, 22, dpi),
+            ScaleBox(72, 42, 130, kComboDroppedHeight, dpi),
+            ScaleBox(214, 44, 62, 22, dpi),
+            ScaleBox(278, 42, 100, kComboDroppedHeight, dpi),
+            ScaleBox(394, 42, 160, 24, dpi), ScaleBox(8, 76, 62, 22, dpi),
+            ScaleBox(72, 74, 306, 24, dpi),  ScaleBox(8, 108, 590, 256, dpi),
+            ScaleBox(8, 372, 400, 26, dpi),  ScaleBox(418, 372, 84, 26, dpi),
+            ScaleBox(514, 372, 84, 26, dpi)};
+}
+
 }  // namespace model

@@ -93,4 +93,21 @@ inline constexpr const char* kHistoryColumnOutcome = "结果";
 inline constexpr const char* kHistoryColumnStatement = "语句";
 inline constexpr const char* kHistoryFailedRead = "无法读取查询历史：";
 
+// Import dialog.
+inline constexpr const char* kImportCsvCaption = "导入 CSV";
+inline constexpr const char* kImportFileLabel = "文件：";
+inline constexpr const char* kBrowseButton = "浏览…";
+inline constexpr const char* kImportEncodingLabel = "编码：";
+inline constexpr const char* kImportEncodings[] = {"自动检测", "UTF-8", "GBK", "UTF-16"};
+inline constexpr const char* kImportSeparatorLabel = "分隔符：";
+inline constexpr const char* kImportSeparators[] = {"自动", "逗号", "制表符", "分号"};
+inline constexpr const char* kImportHeader = "第一行是列名";
+inline constexpr const char* kImportTableLabel = "表名：";
+inline constexpr const char* kImportButton = "导入";
+inline constexpr const char* kCancelButton = "取消";
+inline constexpr const char* kImportNoFile = "请选择要导入的文件！";
+inline constexpr const char* kImportNoTable = "表名不能为空！";
+inline constexpr const char* kImportTableExists = "已有同名的表：";
+inline constexpr const char* kImportChooseTitle = "选择要导入的 CSV 文件";
+
 }  // namespace text

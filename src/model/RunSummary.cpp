@@ -40,6 +40,14 @@ std::string RunningText(std::int64_t ms) {
     return text::kRunningFor + std::to_string(ms < 0 ? 0 : ms / 1000) + text::kSeconds;
 }
 
+std::string FileProgressText(int statements, std::uint64_t bytesRead, std::uint64_t size) {
+    char megabytes[64];
+    std::snprintf(megabytes, sizeof megabytes, "%.1f / %.1f",
+                  static_cast<double>(bytesRead) / 1e6, static_cast<double>(size) / 1e6);
+    return text::kFileStatementsBefore + std::to_string(statements) +
+           text::kFileStatementsAfter + text::kFileBytesRead + megabytes + text::kMegabytes;
+}
+
 std::string ResultSetCaption(std::size_t index, std::string_view statement, std::size_t rows) {
     std::string_view line = statement.substr(0, statement.find_first_of("\r\n"));
     std::string caption = std::to_string(index + 1) + ": ";

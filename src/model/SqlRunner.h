@@ -16,6 +16,7 @@
 
 #include "data/SqliteLibrary.h"
 #include "model/ResultStore.h"
+#include "model/ScriptSource.h"
 
 namespace model {
 
@@ -54,6 +55,12 @@ struct RunOptions {
 
     // Each statement that ran, as it ends, before its lines are given.
     std::function<void(const StatementEnd&)> statementEnded;
+
+    // False: a statement that succeeds adds no line (a file of a million statements would fill
+    // the log); failures and the notes of a run still do.
+    bool outcomeLines = true;
+    // False: a query's rows are read and counted, not kept, and never adopted.
+    bool keepRows = true;
 
     std::size_t firstRows = 100;
     std::chrono::milliseconds progressPeriod{50};
@@ -100,5 +107,16 @@ struct RunReport {
 // with SQLite's code 7 and leaves `pending` empty.
 RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
                  const RunOptions& options = {});
+
+// RunSql over a script given piece by piece, with one set of handlers and one report: a
+// failure's outcome line starts with "第 N 行：" when its piece names a line.
+RunReport RunScript(Session& session, const ScriptSource& next, ResultStore& pending,
+                    const RunOptions& options = {});
+
+// The whole text as a script of one piece.
+ScriptSource WholeText(std::string_view sql);
+
+// "第 N 行：" before a failure found on the file's line N.
+std::string LineText(std::uint64_t line);
 
 }  // namespace model

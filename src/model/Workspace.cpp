@@ -247,6 +247,11 @@ RunReport Workspace::Run(std::string_view sql, ResultStore& rows) {
 }
 
 RunReport Workspace::RunShown(std::string_view sql, bool showLines) {
+    return RunShown(WholeText(sql), showLines, {});
+}
+
+RunReport Workspace::RunShown(const ScriptSource& script, bool showLines,
+                              const RunOptions& given) {
     cancelRequested_ = false;
     showingReading_ = false;
     showingRunSet_ = false;
@@ -255,7 +260,7 @@ RunReport Workspace::RunShown(std::string_view sql, bool showLines) {
     reading_.SetBudget(resultBudget_);  // the whole budget, for the run's result sets
     runStats_ = {};
     runStart_ = std::chrono::steady_clock::now();
-    RunOptions options;
+    RunOptions options = given;
     options.statementEnded = [this](const StatementEnd& end) { StatementEnded(end); };
     options.progress = [this] { return OnProgress(); };
     options.rowsGrew = [this](const ResultStore&) { ShowReadingRows(); };
@@ -273,7 +278,7 @@ RunReport Workspace::RunShown(std::string_view sql, bool showLines) {
     {
         const RunningScope running(running_);
         try {
-            report = RunSql(session_, sql, reading_, options);
+            report = RunScript(session_, script, reading_, options);
         } catch (...) {
             listener_.RunEnded();
             throw;

@@ -28,6 +28,10 @@
 
 namespace model {
 
+struct ImportJob;
+struct ImportResult;
+class SqlFileSource;
+
 class WorkspaceListener {
 public:
     virtual ~WorkspaceListener() = default;
@@ -155,6 +159,20 @@ public:
     // Milliseconds since the running statement's run began.
     std::int64_t RunningMs() const;
 
+    // Data in (WorkspaceFiles.cpp). Runs an SQL file statement by statement as Execute runs a
+    // text, straight from the file: the log has its failure, named by its line, and one closing
+    // line; the tree and the rows on show are read again at the end.
+    void RunSqlFile(const std::string& path);
+    // Imports a CSV file (see ImportCsv in CsvImportRun.h) with the window kept alive by the
+    // hooks; the outcome is one line in the log, and the catalog is listed again.
+    ImportResult ImportCsv(const ImportJob& job);
+    // While an SQL file runs: its statements run so far, and its bytes read of all.
+    struct FileProgress {
+        int statements = 0;
+        std::uint64_t bytesRead = 0, size = 0;
+    };
+    std::optional<FileProgress> FileRunProgress() const;
+
     // The one statement path, quietly: the text statement by statement, its rows into `rows`,
     // under the transaction mode. Neither the hooks nor the listener hear of it.
     RunReport Run(std::string_view sql, ResultStore& rows);
@@ -175,6 +193,8 @@ public:
 
 private:
     RunReport RunShown(std::string_view sql, bool showLines = true);
+    // The same for a script given piece by piece; options: what differs from a typed run.
+    RunReport RunShown(const ScriptSource& script, bool showLines, const RunOptions& options);
     bool OnProgress();
     void ShowReadingRows();
     void ApplyReport(const RunReport& report);
@@ -231,6 +251,7 @@ private:
 
     bool running_ = false;
     bool cancelRequested_ = false;
+    const SqlFileSource* fileRun_ = nullptr;  // the SQL file running, for its progress
 };
 
 }  // namespace model
