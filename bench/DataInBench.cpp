@@ -90,12 +90,13 @@ int main(int argc, char** argv) {
     const std::string n = std::to_string(rows);
     std::printf("%ld rows x 5 columns in %s ...\n", rows, dir.c_str());
     std::fflush(stdout);
-    if (!Shell("sqlite3 '" + source +
-               "' \"create table t(id integer primary key, name text, price real, note text, "
-               "b blob); with recursive c(i) as (select 1 union all select i + 1 from c where i < " +
-               n +
-               ") insert into t select i, '学生' || i || '（一班）', i * 0.37 + 0.01, case when i "
-               "% 3 = 0 then null else '备注 ' || hex(randomblob(6)) end, randomblob(8) from c\"") ||
+    if (!Shell(
+            "sqlite3 '" + source +
+            "' \"create table t(id integer primary key, name text, price real, note text, "
+            "b blob); with recursive c(i) as (select 1 union all select i + 1 from c where i < " +
+            n +
+            ") insert into t select i, '学生' || i || '（一班）', i * 0.37 + 0.01, case when i "
+            "% 3 = 0 then null else '备注 ' || hex(randomblob(6)) end, randomblob(8) from c\"") ||
         !Shell("sqlite3 -csv -header '" + source +
                "' 'select id, name, price, note, hex(b) as b from t' > '" + csv + "'") ||
         !Shell("sqlite3 '" + source + "' .dump > '" + dump + "'"))
@@ -105,7 +106,8 @@ int main(int argc, char** argv) {
     model::ResultStore none;
     for (int i = 0; i < kRepeats; ++i) {
         const std::string a = Fresh(dir, "shell-import.db");
-        shellImport.Best(true, [&] { Shell("sqlite3 '" + a + "' \".import --csv '" + csv + "' t\""); });
+        shellImport.Best(true,
+                         [&] { Shell("sqlite3 '" + a + "' \".import --csv '" + csv + "' t\""); });
         const std::string b = Fresh(dir, "our-import.db");
         {
             Target target(b);
@@ -113,8 +115,7 @@ int main(int argc, char** argv) {
             hooks.progress = [] { return true; };  // the window's tick, doing nothing here
             model::ImportResult result;
             ourImport.Best(false, [&] {
-                result = model::ImportCsv(target.lib, target.session,
-                                          {csv, {}, "t", true}, hooks);
+                result = model::ImportCsv(target.lib, target.session, {csv, {}, "t", true}, hooks);
             });
             if (!result.ok) {
                 std::fprintf(stderr, "%s\n", result.line.c_str());
@@ -143,8 +144,9 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::printf("\n| task | shell cpu s | Dorvel cpu s | ratio | shell wall s | Dorvel wall s "
-                "| ratio | goal |\n|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf(
+        "\n| task | shell cpu s | Dorvel cpu s | ratio | shell wall s | Dorvel wall s "
+        "| ratio | goal |\n|---|---:|---:|---:|---:|---:|---:|---:|\n");
     Print("CSV import into a new table", shellImport, ourImport, 1.5);
     Print("SQL dump run from its file", shellRead, ourRead, 1.2);
     std::printf("  best of %d; CSV %.1f MB, dump %.1f MB\n", kRepeats,

@@ -42,6 +42,8 @@ void MainWindow::RunCommand(Command command) {
         case kCmdCreateTrigger: return OnCreateObject(ObjectKind::kTrigger);
         case kCmdCopyRows: results_.CopySelection(); return;
         case kCmdSelectAll: return results_.SelectAll();
+        case kCmdImportCsv: dataIn_.ImportCsv(Hwnd()); return pump_.HonourClose(Hwnd());
+        case kCmdRunSqlFile: dataIn_.RunSqlFile(Hwnd()); return pump_.HonourClose(Hwnd());
         default: return bench_.Run(command);
     }
 }

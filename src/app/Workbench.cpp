@@ -17,12 +17,17 @@ namespace app {
 static_assert(kRecentCount == static_cast<int>(data::kRecentLimit));
 
 std::optional<std::string> ChooseDatabaseFile(HWND owner) {
+    return ChooseFileToOpen(owner, text::kOpenTitle, text::kOpenFilter);
+}
+
+std::optional<std::string> ChooseFileToOpen(HWND owner, const char* caption,
+                                            const wchar_t* filter) {
     std::wstring file(MAX_PATH * 4, L'\0');
-    const std::wstring title = base::Widen(text::kOpenTitle);
+    const std::wstring title = base::Widen(caption);
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = owner;
-    ofn.lpstrFilter = text::kOpenFilter;
+    ofn.lpstrFilter = filter;
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = file.data();
     ofn.nMaxFile = static_cast<DWORD>(file.size());
@@ -86,7 +91,11 @@ void Workbench::Show() {
 
 void Workbench::Tick() {
     if (!stats_) return;
-    const std::string running = model::RunningText(workspace_.RunningMs());
+    const auto file = workspace_.FileRunProgress();
+    const std::string running =
+        file ? model::RunningFileText(workspace_.RunningMs(), file->statements, file->bytesRead,
+                                      file->size)
+             : model::RunningText(workspace_.RunningMs());
     if (stats_.Text() != running) stats_.SetText(running);
     if (!stop_.Enabled()) stop_.Enable(true);
 }

@@ -87,5 +87,8 @@ private:
 
 // The standard Open dialog for a database file; nothing when cancelled.
 std::optional<std::string> ChooseDatabaseFile(HWND owner);
+// The standard Open dialog with a title and a filter (pairs of NUL-ended strings).
+std::optional<std::string> ChooseFileToOpen(HWND owner, const char* caption,
+                                            const wchar_t* filter);
 
 }  // namespace app

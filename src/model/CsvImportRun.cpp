@@ -39,15 +39,15 @@ public:
         if (!stop) stop = Insert(result.rows);
         if (!stop) {
             result.ok = true;
-            result.line = text::kImported + std::to_string(result.rows) + text::kImportedInto +
-                          job_.table;
+            result.line =
+                text::kImported + std::to_string(result.rows) + text::kImportedInto + job_.table;
             return result;
         }
         Undo();
         result.rows = 0;
-        result.line = stopped_ ? std::string(text::kImportStopped)
-                               : text::kImportFailed + (stop->line ? LineText(stop->line) : "") +
-                                     stop->why;
+        result.line =
+            stopped_ ? std::string(text::kImportStopped)
+                     : text::kImportFailed + (stop->line ? LineText(stop->line) : "") + stop->why;
         return result;
     }
 

@@ -48,6 +48,12 @@ std::string FileProgressText(int statements, std::uint64_t bytesRead, std::uint6
            text::kFileStatementsAfter + text::kFileBytesRead + megabytes + text::kMegabytes;
 }
 
+std::string RunningFileText(std::int64_t ms, int statements, std::uint64_t bytesRead,
+                            std::uint64_t size) {
+    return RunningText(ms) + text::kClauseSeparator +
+           FileProgressText(statements, bytesRead, size);
+}
+
 std::string ResultSetCaption(std::size_t index, std::string_view statement, std::size_t rows) {
     std::string_view line = statement.substr(0, statement.find_first_of("\r\n"));
     std::string caption = std::to_string(index + 1) + ": ";

@@ -23,7 +23,10 @@ std::string ElapsedText(std::int64_t ms);
 std::string RunStatsText(const RunStats& stats);
 // "正在执行… 3 秒": whole seconds since the run started.
 std::string RunningText(std::int64_t ms);
-// "已执行 1200 条语句，已读取 3.2 / 51.0 MB": an SQL file's run so far.
+// "正在执行… 3 秒，已执行 1200 条语句，已读取 3.2 / 51.0 MB": an SQL file's run so far.
+std::string RunningFileText(std::int64_t ms, int statements, std::uint64_t bytesRead,
+                            std::uint64_t size);
+// The same without the clock.
 std::string FileProgressText(int statements, std::uint64_t bytesRead, std::uint64_t size);
 // "1: select … (3 行)": the number from 1, the statement's first line cut short, the row count.
 std::string ResultSetCaption(std::size_t index, std::string_view statement, std::size_t rows);

@@ -354,6 +354,7 @@ bool ScriptRun::RunText(std::string_view sql, std::uint64_t line) {
             }
             return false;
         }
+        ++report.statementsSucceeded;
         const std::int64_t changed = session.RowsChangedBy(stmt);
         ended(SQLITE_OK, changed);
         if (keep) {

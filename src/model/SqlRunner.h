@@ -94,6 +94,7 @@ struct RunReport {
     // showing the previous rows.
     bool adoptStore = false;
     int statementsRun = 0;    // statements that gave an outcome line, the failing one included
+    int statementsSucceeded = 0;  // those of them that succeeded
     int lastCode = 0;         // code of the last statement run; 0 when all succeeded
     std::string lastMessage;  // its message when it failed
     // A transaction open before the failing statement is gone, with every change in it.

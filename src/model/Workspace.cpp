@@ -250,8 +250,7 @@ RunReport Workspace::RunShown(std::string_view sql, bool showLines) {
     return RunShown(WholeText(sql), showLines, {});
 }
 
-RunReport Workspace::RunShown(const ScriptSource& script, bool showLines,
-                              const RunOptions& given) {
+RunReport Workspace::RunShown(const ScriptSource& script, bool showLines, const RunOptions& given) {
     cancelRequested_ = false;
     showingReading_ = false;
     showingRunSet_ = false;

@@ -31,11 +31,11 @@ void Workspace::RunSqlFile(const std::string& path) {
         throw;
     }
     fileRun_ = nullptr;
-    const int succeeded = report.statementsRun - (report.Failed() ? 1 : 0);
     lastRun_ = runStats_;
     lastRun_->elapsedMs = RunningMs();
-    report.lines.push_back(text::kFileStatementsBefore + std::to_string(succeeded) +
-                           text::kFileStatementsAfter + ElapsedText(lastRun_->elapsedMs));
+    report.lines.push_back(text::kFileStatementsBefore +
+                           std::to_string(report.statementsSucceeded) + text::kFileStatementsAfter +
+                           ElapsedText(lastRun_->elapsedMs));
     ApplyReport(report);
     // Reading the catalog would wait again for a lock another program holds.
     if (report.lastCode == SQLITE_BUSY && !InTransaction()) return;

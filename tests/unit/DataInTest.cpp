@@ -173,8 +173,7 @@ TEST_F(DataInTest, AnImportJoinsTheTransactionModeOrCommitsAtOnce) {
     const ImportResult imported = Import("a,b\n" + kGbkChinese + ",3\n", "t", false);
     ASSERT_TRUE(imported.ok) << imported.line;
     EXPECT_TRUE(session_.HasPendingWrites());
-    EXPECT_EQ(Values("select a from t order by rowid"),
-              (std::vector<std::string>{"1", "中文"}));
+    EXPECT_EQ(Values("select a from t order by rowid"), (std::vector<std::string>{"1", "中文"}));
     session_.Rollback();
     EXPECT_EQ(Values("select count(*) from t"), std::vector<std::string>{"1"});
 }
@@ -213,8 +212,8 @@ TEST_F(DataInTest, AnSqlFileRunsStatementByStatementAcrossTheReadBuffer) {
         "end;\n"
         "create table log(v);\n";
     for (int i = 0; i < 10; ++i) {
-        sql += "-- a comment; with a semicolon\ninsert into t values('" + std::to_string(i) +
-               ";" + longText + "', /* ; */ 'it''s; \"x\"');\n";
+        sql += "-- a comment; with a semicolon\ninsert into t values('" + std::to_string(i) + ";" +
+               longText + "', /* ; */ 'it''s; \"x\"');\n";
     }
     sql += "insert into t(\"b;c\") values(1)";  // the last statement without a semicolon
     const RunReport report = RunFile(sql);
@@ -231,14 +230,14 @@ TEST_F(DataInTest, AnSqlFileRunsStatementByStatementAcrossTheReadBuffer) {
 }
 
 TEST_F(DataInTest, AnSqlFileStopsAtItsFirstFailureNamingTheLine) {
-    const RunReport report =
-        RunFile("create table t(a);\ninsert into t values(1);\n\n-- note\ninsert into t\n"
-                "  values(2)); insert into t values(3);\n");
+    const RunReport report = RunFile(
+        "create table t(a);\ninsert into t values(1);\n\n-- note\ninsert into t\n"
+        "  values(2)); insert into t values(3);\n");
     ASSERT_TRUE(report.Failed());
     EXPECT_EQ(report.lines,
-              std::vector<std::string>{
-                  "第 5 行：Code:1. Message:near \")\": syntax error. Row:0"});
+              std::vector<std::string>{"第 5 行：Code:1. Message:near \")\": syntax error. Row:0"});
     EXPECT_EQ(report.statementsRun, 3);
+    EXPECT_EQ(report.statementsSucceeded, 2);
     EXPECT_EQ(Values("select group_concat(a) from t"), std::vector<std::string>{"1"});
 }
 
@@ -272,7 +271,8 @@ TEST_F(DataInTest, AnSqlFileJoinsTheOpenTransactionUnderTheTransactionMode) {
 TEST_F(DataInTest, SqlFilesInGbkAndUtf16AreDecoded) {
     const std::string utf8 = "create table t(a);\ninsert into t values('中文');\n";
     std::string utf16le = "\xFF\xFE";
-    for (const char32_t c : std::u32string(U"create table t(a);\ninsert into t values('中文');\n")) {
+    for (const char32_t c :
+         std::u32string(U"create table t(a);\ninsert into t values('中文');\n")) {
         utf16le += static_cast<char>(c & 0xFF);
         utf16le += static_cast<char>(c >> 8);
     }
@@ -286,8 +286,8 @@ TEST_F(DataInTest, SqlFilesInGbkAndUtf16AreDecoded) {
     // Bytes that are no text in the encoding found stop the run with the line.
     const RunReport bad = RunFile("select 1;\nselect 2;\nselect '\xFF\xFF';\n");
     EXPECT_TRUE(bad.Failed());
-    EXPECT_EQ(bad.lines, std::vector<std::string>{
-                             "Code:1. Message:第 3 行不是有效的 GBK 文本. Row:0"});
+    EXPECT_EQ(bad.lines,
+              std::vector<std::string>{"Code:1. Message:第 3 行不是有效的 GBK 文本. Row:0"});
 }
 
 }  // namespace
