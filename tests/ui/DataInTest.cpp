@@ -122,6 +122,32 @@ TEST_F(DataInTest, AGbkCsvImportsIntoANewTableThroughTheDialog) {
     EXPECT_TRUE(errors_.shown.empty());
 }
 
+TEST_F(DataInTest, AnAppendThatMeetsABadRowTellsItsLineAndLeavesTheTableAsItWas) {
+    const std::string file = WriteFile("rows.csv", "a;b\n3;三\n4\n5;五\n");
+    MainWindow& w = Start(MakeDatabaseIn(dir_, "in.db", "create table 成绩(a, b)"));
+    ASSERT_TRUE(w.Tree().SelectObject(model::ObjectKind::kTable, "成绩"));
+    ASSERT_EQ(Seen("insert into 成绩 values(1, '一')"), std::vector<std::string>{});
+    NewLines();
+
+    std::string tableShown;
+    bool tableReadOnly = false;
+    w.DataInput().onDialogOpened = [&](dialogs::DialogWindow& d) {
+        auto& dialog = static_cast<dialogs::ImportCsvDialog&>(d);
+        tableShown = dialog.TableBox().Text();
+        tableReadOnly = dialog.TableBox().ReadOnly();
+        dialog.FileBox().SetText(file);  // typed: the separator is found by itself
+        PostMessageW(d.Hwnd(), WM_COMMAND, IDOK, 0);
+    };
+    Send(model::kCmdImportCsv);
+
+    EXPECT_EQ(tableShown, "成绩");
+    EXPECT_TRUE(tableReadOnly);
+    EXPECT_EQ(NewLines(), std::vector<std::string>{
+                              "导入失败，已撤销本次导入：第 3 行：有 1 个字段，应为 2 个"});
+    EXPECT_EQ(Seen("select a || b from 成绩"), std::vector<std::string>{"1一"});
+    EXPECT_TRUE(w.GetWorkspace().HasPendingWrites());  // the earlier change waits for 提交
+}
+
 TEST_F(DataInTest, ALargeSqlFileRunsWithTheWindowAnsweringAndEscStopsIt) {
     constexpr int kStatements = 100000;
     std::string sql = "create table t(n integer, s text);\n";
