@@ -19,11 +19,7 @@ base::Result<void> TextFileReader::Open(const std::string& path,
     path_ = path;
     file_.reset(data::OpenFile(path, "rb"));
     if (!file_) return std::unexpected(ReadError());
-    if (std::fseek(file_.get(), 0, SEEK_END) == 0) {
-        const long size = std::ftell(file_.get());
-        size_ = size > 0 ? static_cast<std::uint64_t>(size) : 0;
-        std::rewind(file_.get());
-    }
+    size_ = data::FileSize(file_.get());
     first_.resize(kChunkBytes);
     const std::size_t n = std::fread(first_.data(), 1, first_.size(), file_.get());
     if (n < first_.size() && std::ferror(file_.get())) return std::unexpected(ReadError());

@@ -54,7 +54,10 @@ protected:
         model::RunOptions options;
         options.outcomeLines = false;
         options.keepRows = false;
-        return model::RunScript(session_, file.Source(), rows_, options);
+        const RunReport report = model::RunScript(session_, file.Source(), rows_, options);
+        EXPECT_EQ(file.Size(), bytes.size());
+        if (!report.Failed()) EXPECT_EQ(file.BytesRead(), bytes.size());
+        return report;
     }
 
     TempDirectory dir_;
