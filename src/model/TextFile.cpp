@@ -26,7 +26,12 @@ base::Result<void> TextFileReader::Open(const std::string& path,
     first_.resize(n);
     bytesRead_ = n;
     const bool whole = n < kChunkBytes;
-    encoding_ = encoding ? *encoding : DetectEncoding(first_, whole).encoding;
+    const DetectedEncoding found = DetectEncoding(first_, whole);
+    encoding_ = encoding ? *encoding : found.encoding;
+    // UTF-16 chosen: the byte order mark tells which.
+    if (encoding_ == TextEncoding::kUtf16Le && found.bom &&
+        found.encoding == TextEncoding::kUtf16Be)
+        encoding_ = TextEncoding::kUtf16Be;
     decoder_.emplace(encoding_);
     ended_ = false;
     return {};

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,33 @@ TEST_F(DataInTest, AnImportJoinsTheTransactionModeOrCommitsAtOnce) {
     EXPECT_EQ(Values("select a from t order by rowid"), (std::vector<std::string>{"1", "中文"}));
     session_.Rollback();
     EXPECT_EQ(Values("select count(*) from t"), std::vector<std::string>{"1"});
+}
+
+TEST_F(DataInTest, TheChosenEncodingIsReadAndUtf16FollowsItsByteOrderMark) {
+    const auto utf16 = [](bool bigEndian) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char32_t c : std::u32string(U"a,b\r\n中,文\r\n")) {
+            const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+        }
+        return bytes;
+    };
+    const struct {
+        std::string bytes;
+        std::optional<model::TextEncoding> chosen;
+    } cases[] = {
+        {utf16(false), model::TextEncoding::kUtf16Le},
+        {utf16(true), model::TextEncoding::kUtf16Le},
+        {utf16(true), std::nullopt},
+        {"a,b\n" + kGbkChinese.substr(0, 2) + "," + kGbkChinese.substr(2) + "\n",
+         model::TextEncoding::kGbk},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(Run("drop table if exists t").Failed());
+        const ImportResult imported = Import(c.bytes, "t", true, {.encoding = c.chosen});
+        ASSERT_TRUE(imported.ok) << imported.line;
+        EXPECT_EQ(Values("select a || b from t"), std::vector<std::string>{"中文"});
+    }
 }
 
 TEST_F(DataInTest, AnEmptyFileIsRefusedWithAClearMessage) {
