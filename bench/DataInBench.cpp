@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
         {
             Target target(b);
             model::ImportHooks hooks;
-            hooks.progress = [] { return true; };  // the window's tick, doing nothing here
+            hooks.progress = [](const model::FileProgress&) { return true; };  // the window's tick, doing nothing here
             model::ImportResult result;
             ourImport.Best(false, [&] {
                 result = model::ImportCsv(target.lib, target.session, {csv, {}, "t", true}, hooks);

@@ -93,8 +93,7 @@ void Workbench::Tick() {
     if (!stats_) return;
     const auto file = workspace_.FileRunProgress();
     const std::string running =
-        file ? model::RunningFileText(workspace_.RunningMs(), file->statements, file->bytesRead,
-                                      file->size)
+        file ? model::RunningFileText(workspace_.RunningMs(), *file)
              : model::RunningText(workspace_.RunningMs());
     if (stats_.Text() != running) stats_.SetText(running);
     if (!stop_.Enabled()) stop_.Enable(true);

@@ -82,6 +82,7 @@ private:
 
     // The rows, after the table is made; false from Tick stops.
     std::optional<Stop> Insert(std::uint64_t& rows) {
+        rows_ = &rows;
         const std::string create =
             job_.newTable ? CreateTableSql(job_.table, columns_, types_) : std::string();
         const std::string insertSql = InsertSql(job_.table, columns_);
@@ -140,7 +141,8 @@ private:
     bool Tick() {
         if (stopped_) return false;
         if (!hooks_.progress || Clock::now() - last_ < hooks_.period) return true;
-        stopped_ = !hooks_.progress();
+        stopped_ = !hooks_.progress(
+            {rows_ ? static_cast<std::int64_t>(*rows_) : 0, true, file_.BytesRead(), file_.Size()});
         last_ = Clock::now();
         return !stopped_;
     }
@@ -159,6 +161,7 @@ private:
     std::vector<std::string> columns_;
     std::vector<ColumnType> types_;
     Clock::time_point last_;
+    const std::uint64_t* rows_ = nullptr;  // the rows inserted so far, once inserting began
     bool stopped_ = false;
     bool began_ = false;
     bool inSavepoint_ = false;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/CsvFile.h"
+#include "model/RunSummary.h"
 
 namespace data {
 class SqliteLibrary;
@@ -26,8 +27,9 @@ struct ImportJob {
 };
 
 struct ImportHooks {
-    // Keeps the window alive; false stops the import. Called at most every period.
-    std::function<bool()> progress;
+    // Keeps the window alive with how far the import has come; false stops it. Called at most
+    // every period.
+    std::function<bool(const FileProgress&)> progress;
     std::chrono::milliseconds period{50};
 };
 

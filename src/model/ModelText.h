@@ -32,6 +32,7 @@ inline constexpr const char* kFileStatementsBefore = "已执行 ";
 inline constexpr const char* kFileStatementsAfter = " 条语句，";
 inline constexpr const char* kFileBytesRead = "已读取 ";
 inline constexpr const char* kMegabytes = " MB";
+inline constexpr const char* kRowsImported = " 行，";
 inline constexpr const char* kClauseSeparator = "，";
 
 // The SQLite library cannot serve: "无法加载 sqlite3.dll：<path>（<system's reason>）", or

@@ -166,11 +166,7 @@ public:
     // Imports a CSV file (see ImportCsv in CsvImportRun.h) with the window kept alive by the
     // hooks; the outcome is one line in the log, and the catalog is listed again.
     ImportResult ImportCsv(const ImportJob& job);
-    // While an SQL file runs: its statements run so far, and its bytes read of all.
-    struct FileProgress {
-        int statements = 0;
-        std::uint64_t bytesRead = 0, size = 0;
-    };
+    // While an SQL file runs or a CSV file is imported: how far it has come.
     std::optional<FileProgress> FileRunProgress() const;
 
     // The one statement path, quietly: the text statement by statement, its rows into `rows`,
@@ -252,6 +248,7 @@ private:
     bool running_ = false;
     bool cancelRequested_ = false;
     const SqlFileSource* fileRun_ = nullptr;  // the SQL file running, for its progress
+    std::optional<FileProgress> importRun_;   // the import's progress at its last tick
 };
 
 }  // namespace model

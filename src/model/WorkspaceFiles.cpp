@@ -43,9 +43,9 @@ void Workspace::RunSqlFile(const std::string& path) {
     listener_.PageChosen(ResultPage::kOutcome);
 }
 
-std::optional<Workspace::FileProgress> Workspace::FileRunProgress() const {
-    if (!fileRun_) return std::nullopt;
-    return FileProgress{runStats_.statements, fileRun_->BytesRead(), fileRun_->Size()};
+std::optional<FileProgress> Workspace::FileRunProgress() const {
+    if (!fileRun_) return importRun_;
+    return FileProgress{runStats_.statements, false, fileRun_->BytesRead(), fileRun_->Size()};
 }
 
 ImportResult Workspace::ImportCsv(const ImportJob& job) {
@@ -53,7 +53,8 @@ ImportResult Workspace::ImportCsv(const ImportJob& job) {
     cancelRequested_ = false;
     runStart_ = std::chrono::steady_clock::now();
     ImportHooks hooks;
-    hooks.progress = [this] {
+    hooks.progress = [this](const FileProgress& progress) {
+        importRun_ = progress;
         if (hooks_.progress) hooks_.progress();
         return !cancelRequested_;
     };
@@ -66,10 +67,12 @@ ImportResult Workspace::ImportCsv(const ImportJob& job) {
         try {
             result = model::ImportCsv(db_, session_, job, hooks);
         } catch (...) {
+            importRun_.reset();
             listener_.RunEnded();
             throw;
         }
     }
+    importRun_.reset();
     listener_.RunEnded();
     Note(result.line);
     ListCatalog();

@@ -223,7 +223,13 @@ TEST_F(DataInTest, AStopAskedByProgressUndoesTheImport) {
     int ticks = 0;
     model::ImportHooks hooks;
     hooks.period = std::chrono::milliseconds(0);
-    hooks.progress = [&] { return ++ticks < 3; };
+    std::int64_t lastRows = -1;
+    hooks.progress = [&](const model::FileProgress& progress) {
+        EXPECT_TRUE(progress.rows);
+        EXPECT_GE(progress.count, lastRows);
+        lastRows = progress.count;
+        return ++ticks < 3;
+    };
     const ImportResult imported = model::ImportCsv(
         db_, session_, ImportJob{Write("in.csv", csv), {.header = false}, "t", false}, hooks);
     EXPECT_FALSE(imported.ok);
