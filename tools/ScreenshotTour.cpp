@@ -9,6 +9,7 @@
 #include <gdiplus.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/CommandIds.h"
@@ -22,6 +23,7 @@
 #include "dialogs/CreateTriggerDialog.h"
 #include "dialogs/HistoryDialog.h"
 #include "dialogs/RowEditorDialog.h"
+#include "dialogs/ImportCsvDialog.h"
 #include "win/ErrorSink.h"
 #include "win/Gdiplus.h"
 #include "win/MessageLoop.h"
@@ -251,6 +253,35 @@ int wmain(int argc, wchar_t** argv) {
     PostMessageW(g_main, WM_COMMAND, app::kCmdHistory, 0);
     Settle(1200, g_main, accel);
     window.Bench().onDialogOpened = nullptr;
+
+    // 导入 CSV on the category 表, with a GBK file as Excel saves it chosen and previewed.
+    {
+        const std::string csv = settings + "\\成绩.csv";
+        std::FILE* file = _wfopen(base::Widen(csv).c_str(), L"wb");
+        if (file) {
+            // 学号,姓名,成绩 and three rows, in GBK.
+            std::fputs("\xD1\xA7\xBA\xC5,\xD0\xD5\xC3\xFB,\xB3\xC9\xBC\xA8\r\n"
+                       "1001,\xD5\xC5\xC8\xFD,92.5\r\n1002,\xC0\xEE\xCB\xC4,88\r\n"
+                       "1003,\xCD\xF5\xCE\xE5,\r\n",
+                       file);
+            std::fclose(file);
+        }
+        window.DataInput().chooseFile = [&](HWND, app::DataIn::FileKind) {
+            return std::optional<std::string>(csv);
+        };
+        window.DataInput().onDialogOpened = [&](dialogs::DialogWindow& dialog) {
+            if (auto* csvDialog = dynamic_cast<dialogs::ImportCsvDialog*>(&dialog))
+                csvDialog->BrowseButton().ClickByUser();
+            Settle(500);
+            CaptureWindow(dialog.Hwnd(), L"import-csv");
+            dialog.End(IDCANCEL);
+        };
+        TreeView_SelectItem(tree, reinterpret_cast<HTREEITEM>(
+                                      SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)));
+        PostMessageW(g_main, WM_COMMAND, app::kCmdImportCsv, 0);
+        Settle(1200, g_main, accel);
+        window.DataInput().onDialogOpened = nullptr;
+    }
 
     // The popup menu of a table node, opened by a real right click.
     const HTREEITEM tables = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));

@@ -45,6 +45,8 @@ void MainWindow::RunCommand(Command command) {
         case kCmdEditRow: return rowEdits_.Edit(Hwnd());
         case kCmdInsertRow: return rowEdits_.Insert(Hwnd());
         case kCmdDeleteRow: return rowEdits_.Delete();
+        case kCmdImportCsv: dataIn_.ImportCsv(Hwnd()); return pump_.HonourClose(Hwnd());
+        case kCmdRunSqlFile: dataIn_.RunSqlFile(Hwnd()); return pump_.HonourClose(Hwnd());
         default: return bench_.Run(command);
     }
 }

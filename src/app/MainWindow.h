@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/CommandIds.h"
+#include "app/DataIn.h"
 #include "app/Menus.h"
 #include "app/PartFocus.h"
 #include "app/ResultViews.h"
@@ -76,6 +77,7 @@ public:
     ResultViews& Results() { return results_; }
     Workbench& Bench() { return bench_; }
     RowEdits& Rows() { return rowEdits_; }
+    DataIn& DataInput() { return dataIn_; }
     HWND TreeFrame() const { return treeFrame_.Hwnd(); }
     HWND SqlFrame() const { return sqlFrame_.Hwnd(); }
     model::Workspace& GetWorkspace() { return workspace_; }
@@ -158,6 +160,7 @@ private:
     SqlEditor sqlBox_;
     ResultViews results_;
     Workbench bench_{errors_, workspace_, sqlBox_};
+    DataIn dataIn_{errors_, workspace_, tree_};
     win::GroupFrame treeFrame_;
     win::GroupFrame sqlFrame_;
     win::Timer saveTimer_;

@@ -27,7 +27,7 @@ public:
     void Delete();
 
     // The files a blob is read from or saved to; the standard dialogs unless replaced (tests).
-    dialogs::ChooseFileFn chooseFile;
+    dialogs::ChooseBlobFileFn chooseFile;
 
 private:
     // The editable rows' description, or nothing after noting why they cannot be edited.

@@ -35,6 +35,11 @@ inline constexpr const char* kResultSets = "结果集";
 inline constexpr const char* kOpenTitle = "打开数据库文件";
 inline constexpr const wchar_t kOpenFilter[] =
     L"SQLite 数据库\0*.db;*.sqlite;*.sqlite3;*.db3\0所有文件\0*.*\0";
+// 执行 SQL 文件… and the import's 浏览…: the standard Open dialog's titles and filters.
+inline constexpr const char* kRunSqlFileTitle = "执行 SQL 文件";
+inline constexpr const wchar_t kSqlFileFilter[] = L"SQL 文件 (*.sql)\0*.sql\0所有文件\0*.*\0";
+inline constexpr const wchar_t kCsvFileFilter[] =
+    L"CSV 文件 (*.csv;*.txt)\0*.csv;*.txt\0所有文件\0*.*\0";
 
 // The schema tree's four categories.
 inline constexpr const char* kCategoryTables = "表";

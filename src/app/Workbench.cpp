@@ -73,7 +73,10 @@ void Workbench::Show() {
 
 void Workbench::Tick() {
     if (!stats_) return;
-    const std::string running = model::RunningText(workspace_.RunningMs());
+    const auto file = workspace_.FileRunProgress();
+    const std::string running =
+        file ? model::RunningFileText(workspace_.RunningMs(), *file)
+             : model::RunningText(workspace_.RunningMs());
     if (stats_.Text() != running) stats_.SetText(running);
     if (!stop_.Enabled()) stop_.Enable(true);
 }

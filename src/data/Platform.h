@@ -1,6 +1,7 @@
 #pragma once
 // What differs between Windows and the native test build: where the program lives and how a
 // file name is appended to a directory.
+#include <cstdio>
 #include <ctime>
 #include <cstdint>
 #include <string>
@@ -25,6 +26,13 @@ bool HasDirectory(const std::string& name);
 // Whether a file or directory exists at the UTF-8 path.
 bool PathExists(const std::string& path);
 bool IsDirectory(const std::string& path);
+
+// Opens the file at the UTF-8 path as fopen does with mode ("rb", "wb"); nullptr on failure,
+// with errno set.
+std::FILE* OpenFile(const std::string& path, const char* mode);
+// The size of an open file in bytes, past 4 GB too; 0 when the system does not say. Leaves the
+// file's position where it was.
+std::uint64_t FileSize(std::FILE* file);
 
 // An absolute form of the path, resolved against the working directory.
 std::string FullPath(const std::string& path);

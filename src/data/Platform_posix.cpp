@@ -84,4 +84,16 @@ std::uint64_t PhysicalMemoryBytes() {
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+    return std::fopen(path.c_str(), mode);
+}
+
+std::uint64_t FileSize(std::FILE* file) {
+    const off_t at = ftello(file);
+    if (at < 0 || fseeko(file, 0, SEEK_END) != 0) return 0;
+    const off_t size = ftello(file);
+    fseeko(file, at, SEEK_SET);
+    return size > 0 ? static_cast<std::uint64_t>(size) : 0;
+}
+
 }  // namespace data

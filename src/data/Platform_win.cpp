@@ -50,6 +50,18 @@ bool PathExists(const std::string& path) {
            GetFileAttributesW(base::Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+    return _wfopen(base::Widen(path).c_str(), base::Widen(mode).c_str());
+}
+
+std::uint64_t FileSize(std::FILE* file) {
+    const __int64 at = _ftelli64(file);
+    if (at < 0 || _fseeki64(file, 0, SEEK_END) != 0) return 0;
+    const __int64 size = _ftelli64(file);
+    _fseeki64(file, at, SEEK_SET);
+    return size > 0 ? static_cast<std::uint64_t>(size) : 0;
+}
+
 bool IsDirectory(const std::string& path) {
     if (path.empty()) return false;
     const DWORD attributes = GetFileAttributesW(base::Widen(path).c_str());

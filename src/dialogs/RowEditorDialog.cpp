@@ -45,7 +45,7 @@ std::optional<std::string> ChooseBlobFile(HWND owner, bool save) {
 
 RowEditorDialog::RowEditorDialog(app::ErrorSink& errors, const model::EditableQuery& query,
                                  std::optional<model::RowValues> row, SaveRowFn save,
-                                 ReloadRowFn reload, ChooseFileFn chooseFile)
+                                 ReloadRowFn reload, ChooseBlobFileFn chooseFile)
     : DialogWindow(errors, {L"DorvelRowEditorDialog",
                             row ? text::kRowEditorCaption : text::kRowInsertCaption,
                             model::kRowEditorSize}),

@@ -25,7 +25,7 @@ using SaveRowFn =
 // The row as it is now, or why it cannot be had.
 using ReloadRowFn = std::function<std::expected<model::RowValues, std::string>()>;
 // A file to read a blob from (save = false) or to write one to; nullopt when none was chosen.
-using ChooseFileFn = std::function<std::optional<std::string>(HWND owner, bool save)>;
+using ChooseBlobFileFn = std::function<std::optional<std::string>(HWND owner, bool save)>;
 
 // The standard Open or Save As dialog.
 std::optional<std::string> ChooseBlobFile(HWND owner, bool save);
@@ -35,7 +35,7 @@ public:
     // row: the row as read, or nullopt for a new row (then reload is not used).
     RowEditorDialog(app::ErrorSink& errors, const model::EditableQuery& query,
                     std::optional<model::RowValues> row, SaveRowFn save, ReloadRowFn reload,
-                    ChooseFileFn chooseFile);
+                    ChooseBlobFileFn chooseFile);
     ~RowEditorDialog() override;
 
     struct Field {
@@ -76,7 +76,7 @@ private:
     std::optional<model::RowValues> row_;
     SaveRowFn save_;
     ReloadRowFn reload_;
-    ChooseFileFn chooseFile_;
+    ChooseBlobFileFn chooseFile_;
     bool filling_ = false;  // the dialog itself sets the fields' text
 
     ScrollPanel panel_;

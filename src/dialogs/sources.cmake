@@ -10,4 +10,5 @@ set(DORVEL_DIALOGS_SOURCES
     src/dialogs/HistoryDialog.cpp
     src/dialogs/ScrollPanel.cpp
     src/dialogs/RowEditorDialog.cpp
+    src/dialogs/ImportCsvDialog.cpp
 )

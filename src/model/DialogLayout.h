@@ -141,4 +141,23 @@ constexpr RowFieldLayout LayoutRowField(int y, bool multiLine, bool blob, int dp
             height + (blob || multiLine ? 0 : 16)};
 }
 
+inline constexpr OuterSize kImportCsvSize{622, 452};
+
+struct ImportCsvLayout {
+    Box fileLabel, fileBox, browseButton, encodingLabel, encodingBox, separatorLabel,
+        separatorBox, header, tableLabel, tableBox, preview, errorLabel, importButton,
+        cancelButton;
+};
+constexpr ImportCsvLayout LayoutImportCsv(int dpi) {
+    return {ScaleBox(8, 12, 62, 22, dpi),    ScaleBox(72, 10, 428, 24, dpi),
+            ScaleBox(508, 9, 90, 26, dpi),   ScaleBox(8, 44, 62, 22, dpi),
+            ScaleBox(72, 42, 130, kComboDroppedHeight, dpi),
+            ScaleBox(214, 44, 62, 22, dpi),
+            ScaleBox(278, 42, 100, kComboDroppedHeight, dpi),
+            ScaleBox(394, 42, 160, 24, dpi), ScaleBox(8, 76, 62, 22, dpi),
+            ScaleBox(72, 74, 306, 24, dpi),  ScaleBox(8, 108, 590, 256, dpi),
+            ScaleBox(8, 372, 400, 26, dpi),  ScaleBox(418, 372, 84, 26, dpi),
+            ScaleBox(514, 372, 84, 26, dpi)};
+}
+
 }  // namespace model

@@ -110,5 +110,21 @@ inline constexpr const char* kRowReloaded = "已重新读取该行";
 inline constexpr const char* kRowFileReadFailed = "无法读取文件：";
 inline constexpr const char* kRowFileWriteFailed = "无法写入文件：";
 inline constexpr const wchar_t kRowFileFilter[] = L"所有文件 (*.*)\0*.*\0";
+// Import dialog.
+inline constexpr const char* kImportCsvCaption = "导入 CSV";
+inline constexpr const char* kImportFileLabel = "文件：";
+inline constexpr const char* kBrowseButton = "浏览…";
+inline constexpr const char* kImportEncodingLabel = "编码：";
+inline constexpr const char* kImportEncodings[] = {"自动检测", "UTF-8", "GBK", "UTF-16"};
+inline constexpr const char* kImportSeparatorLabel = "分隔符：";
+inline constexpr const char* kImportSeparators[] = {"自动", "逗号", "制表符", "分号"};
+inline constexpr const char* kImportHeader = "第一行是列名";
+inline constexpr const char* kImportTableLabel = "表名：";
+inline constexpr const char* kImportButton = "导入";
+inline constexpr const char* kCancelButton = "取消";
+inline constexpr const char* kImportNoFile = "请选择要导入的文件！";
+inline constexpr const char* kImportNoTable = "表名不能为空！";
+inline constexpr const char* kImportTableExists = "已有同名的表：";
+inline constexpr const char* kImportChooseTitle = "选择要导入的 CSV 文件";
 
 }  // namespace text

@@ -10,6 +10,30 @@ inline constexpr const char* kInvalidTextSuffix = " 行不是有效的 ";  // th
 inline constexpr const char* kTextWord = " 文本";
 inline constexpr const char* kUnclosedQuote = " 行开始的字段缺少结束的引号";
 inline constexpr const char* kNotInGbk = "有 GBK 无法表示的字符：";
+inline constexpr const char* kLineSuffix = " 行：";
+
+// Reading a file: "无法读取文件 <path>：<system's reason>".
+inline constexpr const char* kReadFailed = "无法读取文件 ";
+inline constexpr const char* kReasonSeparator = "：";
+
+// The CSV import's lines in the log; a failure's line and reason follow kImportFailed.
+inline constexpr const char* kCsvEmpty = "文件是空的，没有可导入的数据。";
+inline constexpr const char* kImported = "已导入 ";
+inline constexpr const char* kImportedInto = " 行到表 ";
+inline constexpr const char* kImportFailed = "导入失败，已撤销本次导入：";
+inline constexpr const char* kImportStopped = "导入已停止，已撤销本次导入。";
+inline constexpr const char* kFieldCountBefore = "有 ";
+inline constexpr const char* kFieldCountMiddle = " 个字段，应为 ";
+inline constexpr const char* kFieldCountAfter = " 个";
+
+// An SQL file run: its closing line "已执行 N 条语句，耗时 …", and the tool strip while it runs:
+// "已执行 N 条语句，已读取 3.2 / 51.0 MB".
+inline constexpr const char* kFileStatementsBefore = "已执行 ";
+inline constexpr const char* kFileStatementsAfter = " 条语句，";
+inline constexpr const char* kFileBytesRead = "已读取 ";
+inline constexpr const char* kMegabytes = " MB";
+inline constexpr const char* kRowsImported = " 行，";
+inline constexpr const char* kClauseSeparator = "，";
 
 // The SQLite library cannot serve: "无法加载 sqlite3.dll：<path>（<system's reason>）", or
 // "sqlite3.dll 缺少函数 <entry point>：<path>".

@@ -40,6 +40,18 @@ std::string RunningText(std::int64_t ms) {
     return text::kRunningFor + std::to_string(ms < 0 ? 0 : ms / 1000) + text::kSeconds;
 }
 
+std::string RunningFileText(std::int64_t ms, const FileProgress& progress) {
+    char megabytes[64];
+    std::snprintf(megabytes, sizeof megabytes, "%.1f / %.1f",
+                  static_cast<double>(progress.bytesRead) / 1e6,
+                  static_cast<double>(progress.size) / 1e6);
+    const std::string count = std::to_string(progress.count);
+    return RunningText(ms) + text::kClauseSeparator +
+           (progress.rows ? text::kImported + count + text::kRowsImported
+                          : text::kFileStatementsBefore + count + text::kFileStatementsAfter) +
+           text::kFileBytesRead + megabytes + text::kMegabytes;
+}
+
 std::string ResultSetCaption(std::size_t index, std::string_view statement, std::size_t rows) {
     std::string_view line = statement.substr(0, statement.find_first_of("\r\n"));
     std::string caption = std::to_string(index + 1) + ": ";

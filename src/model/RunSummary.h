@@ -23,6 +23,15 @@ std::string ElapsedText(std::int64_t ms);
 std::string RunStatsText(const RunStats& stats);
 // "正在执行… 3 秒": whole seconds since the run started.
 std::string RunningText(std::int64_t ms);
+// How far a run through a file has come: the statements of an SQL file run, or the rows of an
+// import, and the file's bytes read of all.
+struct FileProgress {
+    std::int64_t count = 0;
+    bool rows = false;  // count is of rows imported
+    std::uint64_t bytesRead = 0, size = 0;
+};
+// "正在执行… 3 秒，已执行 1200 条语句，已读取 3.2 / 51.0 MB", or "… 已导入 5000 行，…".
+std::string RunningFileText(std::int64_t ms, const FileProgress& progress);
 // "1: select … (3 行)": the number from 1, the statement's first line cut short, the row count.
 std::string ResultSetCaption(std::size_t index, std::string_view statement, std::size_t rows);
 

@@ -11,6 +11,7 @@
 
 #include "base/Error.h"
 #include "data/Schema.h"
+#include "model/ScriptSource.h"
 
 namespace data {
 class SqliteLibrary;
@@ -120,8 +121,8 @@ public:
 
 private:
     // The one statement path; the only user of the connection besides the catalog reads.
-    friend RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
-                            const RunOptions& options);
+    friend RunReport RunScript(Session& session, const ScriptSource& next,
+                               ResultStore& pending, const RunOptions& options);
     Outcome RunTransactionStatement(const char* sql);
     base::Result<void> OpenOnly(const std::string& fullPath, bool create);
 

@@ -166,31 +166,85 @@ std::optional<std::string> ShownRowsNote(std::uint64_t rows) {
            std::to_string(rows - kShownRowLimit) + text::kShownRowsAfter;
 }
 
-RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
-                 const RunOptions& options) {
-    data::SqliteLibrary& db = session.db_;
-    RunReport report;
-    Ticker ticker(db, options, report.lines);
-    const HandlerScope handlers(db, options, ticker);
-    const std::size_t clockCheckMask = [&] {
+namespace {
+
+// One run over the pieces of a script, with the handlers in place from its first statement to
+// its last.
+class ScriptRun {
+public:
+    ScriptRun(data::SqliteLibrary& db, Session& session, ResultStore& pending,
+              const RunOptions& options)
+        : db_(db),
+          session_(session),
+          pending_(pending),
+          options_(options),
+          ticker_(db, options, report_.lines),
+          handlers_(db, options, ticker_) {
         // A power of two, so the check in the row loop is a mask rather than a division.
         std::size_t n = 1;
         while (n < options.rowsPerClockCheck) n <<= 1;
-        return n - 1;
-    }();
-    bool lastWasQuery = false;
-    bool stoppedQuery = false;
+        clockCheckMask_ = n - 1;
+    }
 
+    // Runs every statement of sql; false once one has failed or the run was stopped. line: the
+    // file's line where sql starts, named before a failure's outcome (0: none).
+    bool RunText(std::string_view sql, std::uint64_t line);
+    // The script could not be read on: a failure of its own.
+    void Fail(const base::Error& error) {
+        ++report_.statementsRun;
+        AddFailure(report_, error.code ? error.code : SQLITE_ERROR, error.message);
+    }
+    RunReport Finish() {
+        ticker_.RethrowIfFailed();
+        report_.linesShown = ticker_.LinesShown();
+        report_.page = (report_.lastCode == 0 && lastWasQuery_) || stoppedQuery_
+                           ? ResultPage::kData
+                           : ResultPage::kOutcome;
+        return std::move(report_);
+    }
+
+private:
+    void AddLine(std::string line) {
+        if (options_.outcomeLines) report_.lines.push_back(std::move(line));
+    }
+    void NameLine(std::uint64_t line, std::size_t linesBefore) {
+        if (line && report_.lines.size() > linesBefore)
+            report_.lines[linesBefore].insert(0, LineText(line));
+    }
+
+    data::SqliteLibrary& db_;
+    Session& session_;
+    ResultStore& pending_;
+    const RunOptions& options_;
+    RunReport report_;
+    Ticker ticker_;
+    const HandlerScope handlers_;
+    std::size_t clockCheckMask_ = 0;
+    std::string text_;  // the piece being run, ending at a NUL
+    bool lastWasQuery_ = false;
+    bool stoppedQuery_ = false;
+};
+
+bool ScriptRun::RunText(std::string_view sql, std::uint64_t line) {
+    data::SqliteLibrary& db = db_;
+    Session& session = session_;
+    ResultStore& pending = pending_;
+    const RunOptions& options = options_;
+    RunReport& report = report_;
+    Ticker& ticker = ticker_;
     // Ends at a NUL, so SQLite reads each statement in place rather than copying the rest.
-    const std::string text(sql);
+    text_.assign(sql);
+    const std::string& text = text_;
     std::size_t offset = 0;
     while (offset < text.size()) {
+        const std::size_t linesBefore = report.lines.size();
         data::Statement stmt;
         std::size_t tail = 0;
         int rc = db.PrepareTerminated(std::string_view(text).substr(offset), stmt, &tail);
         if (rc != SQLITE_OK) {
             ++report.statementsRun;
             AddFailure(report, rc, db.ErrorMessage());
+            NameLine(line, linesBefore);
             if (options.statementEnded) {
                 // SQLite gives no tail for a statement it refuses: the parser's bounds do.
                 const std::string_view rest = std::string_view(text).substr(offset);
@@ -201,7 +255,7 @@ RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
                             : base::TrimBlanks(rest),
                      rc});
             }
-            break;
+            return false;
         }
         offset += tail;
         if (!stmt) {
@@ -212,13 +266,15 @@ RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
         // hears from the window between statements.
         if (report.statementsRun > 0 && !ticker.Tick()) {
             AddFailure(report, SQLITE_INTERRUPT, "interrupted");
-            break;
+            NameLine(line, linesBefore);
+            return false;
         }
 
         ++report.statementsRun;
         const Clock::time_point started = Clock::now();
         const std::string_view stmtText = std::string_view(text).substr(offset - tail, tail);
         const bool isQuery = db.ColumnCount(stmt) > 0;
+        const bool keep = isQuery && options.keepRows;
         const bool readOnly = db.StatementReadOnly(stmt);
         const bool wasInTransaction = session.InTransaction();
         // Stopping a write rolls back the whole transaction it runs in.
@@ -230,20 +286,20 @@ RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
         bool storeFailed = false;
         if (rc == SQLITE_OK) {
             try {
-                if (isQuery) {
+                if (keep) {
                     pending.Reset(ColumnNamesOf(db, stmt), options.hiddenColumns);
                     report.adoptStore = false;
                     ticker.Fill(&pending);
                 }
                 while ((rc = db.Step(stmt)) == SQLITE_ROW) {
                     if (!isQuery) continue;
-                    if (!AppendCurrentRow(pending, db, stmt)) {
+                    if (keep && !AppendCurrentRow(pending, db, stmt)) {
                         storeFailed = true;  // its temporary file could not be written
                         break;
                     }
                     ++rows;
                     if (rows == options.firstRows) ticker.ShowFirstRows();
-                    if ((rows & clockCheckMask) == 0) ticker.Tick();
+                    if ((rows & clockCheckMask_) == 0) ticker.Tick();
                     // Ends the statement through SQLite, so it reports its own code 9 and
                     // message and undoes what it changed.
                     if (ticker.Stopped()) db.Interrupt();
@@ -260,7 +316,7 @@ RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
             db.Finalize(stmt);
             report.lines.push_back(pending.FailureText());
             report.adoptStore = true;
-            stoppedQuery = true;
+            stoppedQuery_ = true;
             AddFailure(report, SQLITE_FULL, "database or disk is full");
         } else if (outOfMemory) {
             db.Finalize(stmt);
@@ -270,12 +326,12 @@ RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
         } else if (rc != SQLITE_DONE) {
             std::string message = db.ErrorMessage();
             db.Finalize(stmt);
-            if (!ticker.Failed() && rc == SQLITE_INTERRUPT && isQuery && readOnly) {
+            if (keep && !ticker.Failed() && rc == SQLITE_INTERRUPT && readOnly) {
                 // Stopped by the user: what was read stays on show.
                 report.lines.push_back(text::kQueryStoppedBefore + std::to_string(rows) +
                                        text::kQueryStoppedAfter);
                 report.adoptStore = true;
-                stoppedQuery = true;
+                stoppedQuery_ = true;
             }
             AddFailure(report, rc, std::move(message));
         }
@@ -285,9 +341,10 @@ RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
                 std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
             options.statementEnded({base::TrimBlanks(stmtText), code,
                                     isQuery ? static_cast<std::int64_t>(rows) : changed, ms.count(),
-                                    isQuery, isQuery ? &pending : nullptr});
+                                    isQuery, keep ? &pending : nullptr});
         };
         if (report.Failed()) {
+            NameLine(line, linesBefore);
             ended(report.lastCode, 0);
             if (began) {
                 session.AbandonTransaction();
@@ -295,25 +352,52 @@ RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
                 report.lines.push_back(text::kTransactionLost);
                 report.transactionLost = true;
             }
-            break;
+            return false;
         }
+        ++report.statementsSucceeded;
         const std::int64_t changed = session.RowsChangedBy(stmt);
         ended(SQLITE_OK, changed);
-        if (isQuery) {
-            report.lines.push_back("Query Count : " + std::to_string(rows));
-            if (std::optional<std::string> note = ShownRowsNote(rows))
-                report.lines.push_back(std::move(*note));
+        if (keep) {
+            AddLine("Query Count : " + std::to_string(rows));
+            if (std::optional<std::string> note = ShownRowsNote(rows)) AddLine(std::move(*note));
             report.adoptStore = true;
         }
-        report.lines.push_back(MakeOutcome(SQLITE_OK, {}, changed).Line());
-        lastWasQuery = isQuery;
+        if (options.outcomeLines) AddLine(MakeOutcome(SQLITE_OK, {}, changed).Line());
+        lastWasQuery_ = keep;
     }
-    ticker.RethrowIfFailed();
+    return true;
+}
 
-    report.linesShown = ticker.LinesShown();
-    report.page = (report.lastCode == 0 && lastWasQuery) || stoppedQuery ? ResultPage::kData
-                                                                         : ResultPage::kOutcome;
-    return report;
+}  // namespace
+
+std::string LineText(std::uint64_t line) {
+    return text::kLinePrefix + std::to_string(line) + text::kLineSuffix;
+}
+
+RunReport RunScript(Session& session, const ScriptSource& next, ResultStore& pending,
+                    const RunOptions& options) {
+    ScriptRun run(session.db_, session, pending, options);
+    for (;;) {
+        base::Result<std::optional<ScriptPiece>> piece = next();
+        if (!piece) {
+            run.Fail(piece.error());
+            break;
+        }
+        if (!*piece || !run.RunText((*piece)->text, (*piece)->line)) break;
+    }
+    return run.Finish();
+}
+
+ScriptSource WholeText(std::string_view sql) {
+    return [sql, given = false]() mutable -> base::Result<std::optional<ScriptPiece>> {
+        if (std::exchange(given, true)) return std::nullopt;
+        return ScriptPiece{sql, 0};
+    };
+}
+
+RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
+                 const RunOptions& options) {
+    return RunScript(session, WholeText(sql), pending, options);
 }
 
 }  // namespace model

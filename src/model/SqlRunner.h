@@ -16,6 +16,7 @@
 
 #include "data/SqliteLibrary.h"
 #include "model/ResultStore.h"
+#include "model/ScriptSource.h"
 
 namespace model {
 
@@ -57,6 +58,11 @@ struct RunOptions {
 
     // The last columns of each query's rows kept but not shown (a row's key, read for editing).
     std::size_t hiddenColumns = 0;
+    // False: a statement that succeeds adds no line (a file of a million statements would fill
+    // the log); failures and the notes of a run still do.
+    bool outcomeLines = true;
+    // False: a query's rows are read and counted, not kept, and never adopted.
+    bool keepRows = true;
 
     std::size_t firstRows = 100;
     std::chrono::milliseconds progressPeriod{50};
@@ -90,6 +96,7 @@ struct RunReport {
     // showing the previous rows.
     bool adoptStore = false;
     int statementsRun = 0;    // statements that gave an outcome line, the failing one included
+    int statementsSucceeded = 0;  // those of them that succeeded
     int lastCode = 0;         // code of the last statement run; 0 when all succeeded
     std::string lastMessage;  // its message when it failed
     // A transaction open before the failing statement is gone, with every change in it.
@@ -103,5 +110,16 @@ struct RunReport {
 // with SQLite's code 7 and leaves `pending` empty.
 RunReport RunSql(Session& session, std::string_view sql, ResultStore& pending,
                  const RunOptions& options = {});
+
+// RunSql over a script given piece by piece, with one set of handlers and one report: a
+// failure's outcome line starts with "第 N 行：" when its piece names a line.
+RunReport RunScript(Session& session, const ScriptSource& next, ResultStore& pending,
+                    const RunOptions& options = {});
+
+// The whole text as a script of one piece.
+ScriptSource WholeText(std::string_view sql);
+
+// "第 N 行：" before a failure found on the file's line N.
+std::string LineText(std::uint64_t line);
 
 }  // namespace model

@@ -258,6 +258,12 @@ RunReport Workspace::Run(std::string_view sql, ResultStore& rows) {
 }
 
 RunReport Workspace::RunShown(std::string_view sql, bool showLines, std::size_t hiddenColumns) {
+    RunOptions options;
+    options.hiddenColumns = hiddenColumns;
+    return RunShown(WholeText(sql), showLines, options);
+}
+
+RunReport Workspace::RunShown(const ScriptSource& script, bool showLines, const RunOptions& given) {
     cancelRequested_ = false;
     runTrace_ = std::unexpected(std::string());
     showingReading_ = false;
@@ -268,8 +274,7 @@ RunReport Workspace::RunShown(std::string_view sql, bool showLines, std::size_t 
     runStats_ = {};
     runStart_ = std::chrono::steady_clock::now();
     runTicks_ = grewAtTick_ = 0;
-    RunOptions options;
-    options.hiddenColumns = hiddenColumns;
+    RunOptions options = given;
     options.statementEnded = [this](const StatementEnd& end) { StatementEnded(end); };
     options.progress = [this] { return OnProgress(); };
     options.rowsGrew = [this](const ResultStore&) { ShowReadingRows(); };
@@ -287,7 +292,7 @@ RunReport Workspace::RunShown(std::string_view sql, bool showLines, std::size_t 
     {
         const RunningScope running(running_);
         try {
-            report = RunSql(session_, sql, reading_, options);
+            report = RunScript(session_, script, reading_, options);
         } catch (...) {
             listener_.RunEnded();
             throw;

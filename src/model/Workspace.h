@@ -30,6 +30,10 @@
 
 namespace model {
 
+struct ImportJob;
+struct ImportResult;
+class SqlFileSource;
+
 class WorkspaceListener {
 public:
     virtual ~WorkspaceListener() = default;
@@ -170,6 +174,16 @@ public:
     // Milliseconds since the running statement's run began.
     std::int64_t RunningMs() const;
 
+    // Data in (WorkspaceFiles.cpp). Runs an SQL file statement by statement as Execute runs a
+    // text, straight from the file: the log has its failure, named by its line, and one closing
+    // line; the tree and the rows on show are read again at the end.
+    void RunSqlFile(const std::string& path);
+    // Imports a CSV file (see ImportCsv in CsvImportRun.h) with the window kept alive by the
+    // hooks; the outcome is one line in the log, and the catalog is listed again.
+    ImportResult ImportCsv(const ImportJob& job);
+    // While an SQL file runs or a CSV file is imported: how far it has come.
+    std::optional<FileProgress> FileRunProgress() const;
+
     // The one statement path, quietly: the text statement by statement, its rows into `rows`,
     // under the transaction mode. Neither the hooks nor the listener hear of it.
     RunReport Run(std::string_view sql, ResultStore& rows);
@@ -231,6 +245,8 @@ private:
     void HistoryWritten(const base::Result<void>& recorded);
 
     RunReport RunShown(std::string_view sql, bool showLines = true, std::size_t hiddenColumns = 0);
+    // The same for a script given piece by piece; options: what differs from a typed run.
+    RunReport RunShown(const ScriptSource& script, bool showLines, const RunOptions& options);
     bool OnProgress();
     void ShowReadingRows();
     void ApplyReport(const RunReport& report);
@@ -298,6 +314,8 @@ private:
     bool typedRollback_ = false;  // the run had a ROLLBACK of its own
     bool holdHistory_ = false;    // a command of many row writes: its history in one write
     std::vector<RowUndo> rowUndo_;  // the row edits of the open transaction, oldest first
+    const SqlFileSource* fileRun_ = nullptr;  // the SQL file running, for its progress
+    std::optional<FileProgress> importRun_;   // the import's progress at its last tick
 };
 
 }  // namespace model

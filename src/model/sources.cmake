@@ -6,6 +6,7 @@ set(DORVEL_MODEL_SOURCES
     src/model/Remembered.cpp
     src/model/Workspace.cpp
     src/model/WorkspaceTools.cpp
+    src/model/WorkspaceFiles.cpp
     src/model/RunSummary.cpp
     src/model/SqlRunner.cpp
     src/model/LoadFailureText.cpp
@@ -31,6 +32,10 @@ set(DORVEL_MODEL_SOURCES
     src/model/TableWriter.cpp
     src/model/CsvReader.cpp
     src/model/CsvImport.cpp
+    src/model/TextFile.cpp
+    src/model/CsvFile.cpp
+    src/model/CsvImportRun.cpp
+    src/model/SqlFileRun.cpp
     src/model/SqlSplitter.cpp
     src/model/StatementBounds.cpp
     src/model/QueryPlan.cpp

@@ -137,12 +137,7 @@ protected:
 
     // What the main window's own connection sees, open transaction included.
     std::vector<std::string> Seen(const std::string& sql) {
-        model::ResultStore rows;
-        const model::RunReport report = window_->GetWorkspace().Run(sql, rows);
-        if (report.Failed()) return {"<" + report.lastMessage + ">"};
-        std::vector<std::string> values;
-        for (std::size_t i = 0; i < rows.RowCount(); ++i) values.push_back(rows.CellText(i, 0));
-        return values;
+        return SeenBy(window_->GetWorkspace(), sql);
     }
     // A statement on the same connection: SQLite's message when it fails, "" when it succeeds.
     std::string Exec(const std::string& sql) {

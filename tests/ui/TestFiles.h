@@ -12,6 +12,7 @@
 #include "base/Text.h"
 #include "data/Platform.h"
 #include "data/SqliteLibrary.h"
+#include "model/Workspace.h"
 
 // A fresh folder for one test (its Dorvel.db, its databases), removed with its contents.
 class TempDir {
@@ -73,4 +74,15 @@ inline std::string MakeDatabaseIn(const TempDir& dir, const std::string& name,
     EXPECT_EQ(db.Exec(sql, &error), SQLITE_OK) << error;
     db.Close();
     return path;
+}
+
+// What the main window's own connection sees, open transaction included; SQLite's message in
+// angle brackets when the statement fails.
+inline std::vector<std::string> SeenBy(model::Workspace& workspace, const std::string& sql) {
+    model::ResultStore rows;
+    const model::RunReport report = workspace.Run(sql, rows);
+    if (report.Failed()) return {"<" + report.lastMessage + ">"};
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < rows.RowCount(); ++i) values.push_back(rows.CellText(i, 0));
+    return values;
 }

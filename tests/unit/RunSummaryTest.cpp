@@ -18,6 +18,10 @@ TEST(RunSummaryTest, ElapsedTimeInMillisecondsUnderASecondElseSecondsWithTwoDeci
     for (const auto& c : cases) EXPECT_EQ(model::ElapsedText(c.ms), c.text) << c.ms;
     EXPECT_EQ(model::RunStatsText({3, 12, 1240}), "3 条语句，12 行，耗时 1.24 秒");
     EXPECT_EQ(model::RunningText(2999), "正在执行… 2 秒");
+    EXPECT_EQ(model::RunningFileText(3100, {1200, false, 3'249'000, 51'000'000}),
+              "正在执行… 3 秒，已执行 1200 条语句，已读取 3.2 / 51.0 MB");
+    EXPECT_EQ(model::RunningFileText(999, {5000, true, 0, 1'050'000}),
+              "正在执行… 0 秒，已导入 5000 行，已读取 0.0 / 1.1 MB");
 }
 
 TEST(RunSummaryTest, TransactionStates) {
