@@ -10,6 +10,13 @@ inline constexpr const char* kInvalidTextSuffix = " 行不是有效的 ";  // th
 inline constexpr const char* kTextWord = " 文本";
 inline constexpr const char* kUnclosedQuote = " 行开始的字段缺少结束的引号";
 inline constexpr const char* kNotInGbk = "有 GBK 无法表示的字符：";
+// An export's outcome in the log: "已导出 N 行到 " and the path; a stop; a failure, followed by
+// why (creating the file is followed by its path, then the system's reason).
+inline constexpr const char* kExportedBefore = "已导出 ";
+inline constexpr const char* kExportedMiddle = " 行到 ";
+inline constexpr const char* kExportStoppedLine = "导出已停止，没有写入文件。";
+inline constexpr const char* kExportFailed = "导出失败：";
+inline constexpr const char* kCannotCreateFile = "无法创建文件 ";
 
 // The SQLite library cannot serve: "无法加载 sqlite3.dll：<path>（<system's reason>）", or
 // "sqlite3.dll 缺少函数 <entry point>：<path>".

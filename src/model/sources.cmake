@@ -6,6 +6,9 @@ set(DORVEL_MODEL_SOURCES
     src/model/Remembered.cpp
     src/model/Workspace.cpp
     src/model/WorkspaceTools.cpp
+    src/model/WorkspaceExport.cpp
+    src/model/Export.cpp
+    src/model/TableSource.cpp
     src/model/RunSummary.cpp
     src/model/SqlRunner.cpp
     src/model/LoadFailureText.cpp
