@@ -42,6 +42,12 @@ void MainWindow::RunCommand(Command command) {
         case kCmdCreateTrigger: return OnCreateObject(ObjectKind::kTrigger);
         case kCmdCopyRows: results_.CopySelection(); return;
         case kCmdSelectAll: return results_.SelectAll();
+        case kCmdExportResult:
+        case kCmdExportObject:
+        case kCmdCopyCreate:
+        case kCmdCopyInsert:
+            exporter_.Run(command, Hwnd(), onDialogOpened);
+            return pump_.HonourClose(Hwnd());
         default: return bench_.Run(command);
     }
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/CommandIds.h"
+#include "app/Exporter.h"
 #include "app/Menus.h"
 #include "app/PartFocus.h"
 #include "app/ResultViews.h"
@@ -74,6 +75,7 @@ public:
     win::Edit& SqlBox() { return sqlBox_; }
     ResultViews& Results() { return results_; }
     Workbench& Bench() { return bench_; }
+    Exporter& Exports() { return exporter_; }
     HWND TreeFrame() const { return treeFrame_.Hwnd(); }
     HWND SqlFrame() const { return sqlFrame_.Hwnd(); }
     model::Workspace& GetWorkspace() { return workspace_; }
@@ -156,6 +158,7 @@ private:
     SqlEditor sqlBox_;
     ResultViews results_;
     Workbench bench_{errors_, workspace_, sqlBox_};
+    Exporter exporter_{errors_, workspace_, tree_, results_};
     win::GroupFrame treeFrame_;
     win::GroupFrame sqlFrame_;
     win::Timer saveTimer_;

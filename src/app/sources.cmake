@@ -9,6 +9,7 @@ set(DORVEL_APP_SOURCES
     src/app/PartFocus.cpp
     src/app/SqlEditor.cpp
     src/app/Workbench.cpp
+    src/app/Exporter.cpp
     src/app/WindowShadow.cpp
     src/app/SchemaTree.cpp
     src/app/ResultViews.cpp

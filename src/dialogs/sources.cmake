@@ -8,4 +8,5 @@ set(DORVEL_DIALOGS_SOURCES
     src/dialogs/CreateIndexDialog.cpp
     src/dialogs/CreateTriggerDialog.cpp
     src/dialogs/HistoryDialog.cpp
+    src/dialogs/ExportDialog.cpp
 )

@@ -5,7 +5,10 @@
 #include <optional>
 #include <vector>
 
+#include "base/Text.h"
+#include "data/Platform.h"
 #include "data/TempFile.h"
+#include "model/DialogText.h"
 #include "model/ModelText.h"
 #include "model/ResultStore.h"
 
@@ -177,6 +180,18 @@ base::Result<std::uint64_t> WriteExport(ExportSource& source, const ExportChoice
     if (done) done = file->Commit();
     if (!done) return std::unexpected(Failed(done.error()));
     return rows;
+}
+
+base::Result<std::string> ExportTargetPath(const std::string& typed) {
+    const std::string name(base::TrimBlanks(typed));
+    if (name.empty()) return std::unexpected(base::Error{0, text::kExportNoFile});
+    const std::string path = data::FullPath(name);
+    if (data::IsDirectory(path)) return std::unexpected(base::Error{0, text::kExportIsFolder + path});
+    const std::size_t cut = path.find_last_of("\\/");
+    const std::string folder = path.substr(0, cut == std::string::npos ? 0 : cut + 1);
+    if (!folder.empty() && !data::IsDirectory(folder))
+        return std::unexpected(base::Error{0, text::kExportNoFolder + folder});
+    return path;
 }
 
 std::string ExportedLine(std::uint64_t rows, const std::string& path) {

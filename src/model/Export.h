@@ -86,6 +86,10 @@ base::Result<GbkFinding> CheckGbk(ExportSource& source, bool header, const Expor
 base::Result<std::uint64_t> WriteExport(ExportSource& source, const ExportChoice& choice,
                                         const ExportHooks& hooks);
 
+// The file a typed name stands for, made absolute; a refusal in Chinese when the name is empty,
+// names a folder, or its folder does not exist.
+base::Result<std::string> ExportTargetPath(const std::string& typed);
+
 // The log line of a finished export: "已导出 N 行到 " and the path.
 std::string ExportedLine(std::uint64_t rows, const std::string& path);
 

@@ -165,9 +165,10 @@ public:
 
     // Exports and copies (WorkspaceExport.cpp). The rows of an export: every row of a table or
     // view straight from the database, or without an object the rows on show. Both passes run
-    // as a statement does: the clock, Esc and 停止; a stop gives kExportStopped.
-    // What GBK cannot encode in what the export would write.
-    base::Result<GbkFinding> CheckExportGbk(const std::optional<SchemaObject>& object,
+    // as a statement does: the clock, Esc and 停止.
+    // What GBK cannot encode in what the export would write; a stop or failure is told in the
+    // log and gives nothing.
+    std::optional<GbkFinding> CheckExportGbk(const std::optional<SchemaObject>& object,
                                             const ExportChoice& choice);
     // Writes the file and tells the log how it went, in one line.
     void Export(const std::optional<SchemaObject>& object, ExportChoice choice);

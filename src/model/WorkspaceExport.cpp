@@ -5,12 +5,6 @@
 #include "model/Workspace.h"
 
 namespace model {
-namespace {
-
-// Rows of a query typed in the SQL box have no table of their own to go back into.
-constexpr const char* kQueryResultTable = "查询结果";
-
-}  // namespace
 
 template <class T>
 T Workspace::RunExportPass(const std::optional<SchemaObject>& object,
@@ -35,13 +29,17 @@ T Workspace::RunExportPass(const std::optional<SchemaObject>& object,
     }
 }
 
-base::Result<GbkFinding> Workspace::CheckExportGbk(const std::optional<SchemaObject>& object,
-                                                   const ExportChoice& choice) {
-    if (running_) return std::unexpected(base::Error{kExportStopped, text::kExportStoppedLine});
-    return RunExportPass<base::Result<GbkFinding>>(
+std::optional<GbkFinding> Workspace::CheckExportGbk(const std::optional<SchemaObject>& object,
+                                                    const ExportChoice& choice) {
+    if (running_ || (object && !IsOpen())) return std::nullopt;
+    base::Result<GbkFinding> found = RunExportPass<base::Result<GbkFinding>>(
         object, [&](ExportSource& source, const ExportHooks& hooks) {
             return CheckGbk(source, choice.options.header, hooks);
         });
+    if (found) return *found;
+    Note(found.error().message);
+    listener_.PageChosen(ResultPage::kOutcome);
+    return std::nullopt;
 }
 
 void Workspace::Export(const std::optional<SchemaObject>& object, ExportChoice choice) {
@@ -49,7 +47,7 @@ void Workspace::Export(const std::optional<SchemaObject>& object, ExportChoice c
     // SQL names a table: the exported one, the one the rows on show came from, else the name
     // that says they are a query's; a table's own CREATE statement goes first.
     const std::optional<SchemaObject>& from = object ? object : rowsSource_;
-    choice.options.table = from ? from->name : kQueryResultTable;
+    choice.options.table = from ? from->name : text::kQueryResultName;
     choice.options.createSql.clear();
     if (choice.options.format == ExportFormat::kSql && from && from->kind == ObjectKind::kTable) {
         if (base::Result<std::string> created = session_.CreateSqlOf(*from))
@@ -70,7 +68,7 @@ base::Result<std::string> Workspace::CreateStatementOf(const SchemaObject& objec
 }
 
 std::string Workspace::InsertStatements(std::span<const RowRange> ranges) const {
-    return BuildInsertText(*onShow_, ranges, rowsSource_ ? rowsSource_->name : kQueryResultTable);
+    return BuildInsertText(*onShow_, ranges, rowsSource_ ? rowsSource_->name : text::kQueryResultName);
 }
 
 }  // namespace model

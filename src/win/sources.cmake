@@ -8,4 +8,5 @@ set(DORVEL_WIN_SOURCES
     src/win/DroppedFiles.cpp
     src/win/MessageLoop.cpp
     src/win/Gdiplus.cpp
+    src/win/Clipboard.cpp
 )
