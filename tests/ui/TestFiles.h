@@ -74,3 +74,17 @@ inline std::string MakeDatabaseIn(const TempDir& dir, const std::string& name,
     db.Close();
     return path;
 }
+
+// The text on the clipboard (CF_UNICODETEXT) as UTF-8.
+inline std::string ClipboardText() {
+    std::string text;
+    if (!OpenClipboard(nullptr)) return "<clipboard busy>";
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = base::Narrow(wide);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
