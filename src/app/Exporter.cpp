@@ -76,7 +76,8 @@ bool Exporter::SettleGbk(const std::optional<model::SchemaObject>& object,
 void Exporter::CopyCreate(HWND owner) {
     const std::optional<SchemaTree::Node> node = tree_.Current();
     if (!node || node->isCategory || !workspace_.IsOpen()) return;
-    const base::Result<std::string> created = workspace_.CreateStatementOf({node->name, node->kind});
+    const base::Result<std::string> created =
+        workspace_.CreateStatementOf({node->name, node->kind});
     if (!created) {
         errors_.Show(text::kMainCaption,
                      text::kCreateStatementFailed + model::DescribeError(created.error()));

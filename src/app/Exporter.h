@@ -18,8 +18,7 @@ namespace app {
 
 class Exporter {
 public:
-    Exporter(ErrorSink& errors, model::Workspace& workspace, SchemaTree& tree,
-             ResultViews& results)
+    Exporter(ErrorSink& errors, model::Workspace& workspace, SchemaTree& tree, ResultViews& results)
         : errors_(errors), workspace_(workspace), tree_(tree), results_(results) {}
 
     // kCmdExportResult, kCmdExportObject, kCmdCopyCreate, kCmdCopyInsert; owner owns the dialog

@@ -33,7 +33,8 @@ base::Result<OutputFile> OutputFile::Create(const std::string& target) {
         }
         // Another part file of the same target (a second export, a crash's leftover) keeps
         // its name; anything else is the failure to tell.
-        if (attempt >= 100 || !OutputFile::PathTaken(made.error())) return std::unexpected(made.error());
+        if (attempt >= 100 || !PathTaken(made.error()))
+            return std::unexpected(made.error());
     }
 }
 

@@ -64,21 +64,20 @@ ExportDialog::ExportDialog(app::ErrorSink& errors, model::ExportChoice initial,
 bool ExportDialog::BuildUnits() {
     const model::ExportLayout l = model::LayoutExport(Dpi());
     comboFont_ = ComboFont(kComboFontPx);
-    const bool built =
-        MakeLabel(fileLabel_, l.fileLabel, text::kExportFileLabel) &&
-        MakeEdit(file_, kIdFile, l.fileBox) &&
-        MakeButton(browse_, kIdBrowse, l.browseButton, text::kBrowseButton) &&
-        MakeLabel(formatLabel_, l.formatLabel, text::kExportFormatLabel) &&
-        formats_.Create(Hwnd(), kIdFormat, l.formatBox, win::ComboBox::kDropDownList,
-                        comboFont_.Get()) &&
-        MakeLabel(encodingLabel_, l.encodingLabel, text::kExportEncodingLabel) &&
-        encodings_.Create(Hwnd(), kIdEncoding, l.encodingBox, win::ComboBox::kDropDownList,
-                          comboFont_.Get()) &&
-        header_.Create(Hwnd(), kIdHeader, l.header, text::kIncludeHeader,
-                       win::CheckBox::kDefaultStyle, Font()) &&
-        MakeErrorLabel(errorLabel_, l.errorLabel) &&
-        MakeButton(export_, kIdExport, l.exportButton, text::kExportButton) &&
-        MakeButton(cancel_, kIdCancel, l.cancelButton, text::kCancelButton);
+    const bool built = MakeLabel(fileLabel_, l.fileLabel, text::kExportFileLabel) &&
+                       MakeEdit(file_, kIdFile, l.fileBox) &&
+                       MakeButton(browse_, kIdBrowse, l.browseButton, text::kBrowseButton) &&
+                       MakeLabel(formatLabel_, l.formatLabel, text::kExportFormatLabel) &&
+                       formats_.Create(Hwnd(), kIdFormat, l.formatBox, win::ComboBox::kDropDownList,
+                                       comboFont_.Get()) &&
+                       MakeLabel(encodingLabel_, l.encodingLabel, text::kExportEncodingLabel) &&
+                       encodings_.Create(Hwnd(), kIdEncoding, l.encodingBox,
+                                         win::ComboBox::kDropDownList, comboFont_.Get()) &&
+                       header_.Create(Hwnd(), kIdHeader, l.header, text::kIncludeHeader,
+                                      win::CheckBox::kDefaultStyle, Font()) &&
+                       MakeErrorLabel(errorLabel_, l.errorLabel) &&
+                       MakeButton(export_, kIdExport, l.exportButton, text::kExportButton) &&
+                       MakeButton(cancel_, kIdCancel, l.cancelButton, text::kCancelButton);
     if (!built) return false;
     PaintAsLabel(header_);
     ApplyComboFont(formats_, comboFont_.Get());

@@ -40,7 +40,15 @@ public:
     win::Label& ErrorLabel() { return errorLabel_; }
 
 private:
-    enum : int { kIdFile = 100, kIdBrowse, kIdFormat, kIdEncoding, kIdHeader, kIdExport, kIdCancel };
+    enum : int {
+        kIdFile = 100,
+        kIdBrowse,
+        kIdFormat,
+        kIdEncoding,
+        kIdHeader,
+        kIdExport,
+        kIdCancel
+    };
 
     bool BuildUnits() override;
     HWND FirstFocus() const override { return file_.Hwnd(); }

@@ -86,11 +86,13 @@ public:
     PartFileSink(data::OutputFile& file, std::uint64_t limit) : file_(file), limit_(limit) {}
     base::Result<void> Write(std::string_view bytes) override {
         if (bytes.size() > limit_ - written_)
-            return std::unexpected(base::Error{ENOSPC, std::string(text::kWriteFailed) + "disk full"});
+            return std::unexpected(
+                base::Error{ENOSPC, std::string(text::kWriteFailed) + "disk full"});
         written_ += bytes.size();
         base::Result<void> done = file_.Write(bytes.data(), bytes.size());
-        if (!done) return std::unexpected(base::Error{done.error().code,
-                                                      text::kWriteFailed + done.error().message});
+        if (!done)
+            return std::unexpected(
+                base::Error{done.error().code, text::kWriteFailed + done.error().message});
         return done;
     }
 
@@ -165,8 +167,8 @@ base::Result<std::uint64_t> WriteExport(ExportSource& source, const ExportChoice
         return std::unexpected(Failed({file.error().code, text::kCannotCreateFile + choice.path +
                                                               "（" + file.error().message + "）"}));
     }
-    const bool delimited = choice.options.format == ExportFormat::kCsv ||
-                           choice.options.format == ExportFormat::kTsv;
+    const bool delimited =
+        choice.options.format == ExportFormat::kCsv || choice.options.format == ExportFormat::kTsv;
     PartFileSink part(*file, hooks.failWritesAfter);
     EncodingSink encoded(delimited ? choice.encoding : OutputEncoding::kUtf8, part);
     const std::unique_ptr<TableWriter> writer = MakeTableWriter(choice.options, encoded);
@@ -174,8 +176,9 @@ base::Result<std::uint64_t> WriteExport(ExportSource& source, const ExportChoice
     if (base::Result<void> read = source.Read(visitor); !read)
         return std::unexpected(Failed(read.error()));  // the part file goes with `file`
     base::Result<std::uint64_t> rows = visitor.Outcome();
-    if (!rows) return std::unexpected(rows.error().code == kExportStopped ? rows.error()
-                                                                         : Failed(rows.error()));
+    if (!rows)
+        return std::unexpected(rows.error().code == kExportStopped ? rows.error()
+                                                                   : Failed(rows.error()));
     base::Result<void> done = writer->Finish();
     if (done) done = file->Commit();
     if (!done) return std::unexpected(Failed(done.error()));
@@ -186,7 +189,8 @@ base::Result<std::string> ExportTargetPath(const std::string& typed) {
     const std::string name(base::TrimBlanks(typed));
     if (name.empty()) return std::unexpected(base::Error{0, text::kExportNoFile});
     const std::string path = data::FullPath(name);
-    if (data::IsDirectory(path)) return std::unexpected(base::Error{0, text::kExportIsFolder + path});
+    if (data::IsDirectory(path))
+        return std::unexpected(base::Error{0, text::kExportIsFolder + path});
     const std::size_t cut = path.find_last_of("\\/");
     const std::string folder = path.substr(0, cut == std::string::npos ? 0 : cut + 1);
     if (!folder.empty() && !data::IsDirectory(folder))

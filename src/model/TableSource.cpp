@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "data/SqliteLibrary.h"
 #include "data/SqlText.h"
+#include "data/SqliteLibrary.h"
 #include "model/NumberText.h"
 #include "model/ResultStore.h"
 
@@ -21,10 +21,14 @@ constexpr int kInstructionsPerTick = 10000;
 
 const char* TypeName(ObjectKind kind) {
     switch (kind) {
-        case ObjectKind::kTable: return "table";
-        case ObjectKind::kView: return "view";
-        case ObjectKind::kIndex: return "index";
-        case ObjectKind::kTrigger: return "trigger";
+        case ObjectKind::kTable:
+            return "table";
+        case ObjectKind::kView:
+            return "view";
+        case ObjectKind::kIndex:
+            return "index";
+        case ObjectKind::kTrigger:
+            return "trigger";
     }
     return "";
 }

@@ -68,7 +68,8 @@ base::Result<std::string> Workspace::CreateStatementOf(const SchemaObject& objec
 }
 
 std::string Workspace::InsertStatements(std::span<const RowRange> ranges) const {
-    return BuildInsertText(*onShow_, ranges, rowsSource_ ? rowsSource_->name : text::kQueryResultName);
+    return BuildInsertText(*onShow_, ranges,
+                           rowsSource_ ? rowsSource_->name : text::kQueryResultName);
 }
 
 }  // namespace model

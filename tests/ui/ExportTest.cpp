@@ -33,6 +33,8 @@ insert into "学生" values (1, '张三', 0.5, null, x'00FF');
 insert into "学生" values (2, 'a,b "c"', 90, '', null);
 insert into "学生" values (3, '李四' || char(13, 10) || '二行', -2.5, 'x', x'41');
 create index "学生_姓名" on "学生"(姓名);
+create table emoji(名 text);
+insert into emoji values ('张三'), ('😀 and 👍');
 create view endless as with recursive c(n) as (select 1 union all select n + 1 from c
   where n < 50000000) select n, '第' || n || '行' as label from c;
 )";
@@ -104,7 +106,7 @@ protected:
         window_->onDialogOpened = [&](dialogs::DialogWindow& d) {
             opened = true;
             watchedDialog = d.Hwnd();
-            watchdog = SetTimer(nullptr, 0, 10000, &CloseWatchedDialog);
+            if (!watchdog) watchdog = SetTimer(nullptr, 0, 10000, &CloseWatchedDialog);
             auto* dialog = dynamic_cast<dialogs::ExportDialog*>(&d);
             ASSERT_NE(dialog, nullptr) << d.Text();
             drive(*dialog);
@@ -188,10 +190,37 @@ TEST_F(ExportTest, EscStopsAnExportAndLeavesNoFileAndTheOldOneAsItWas) {
         EXPECT_GE(ticks, 2);  // the window answered while the rows were written
         EXPECT_EQ(NewLines(), std::vector<std::string>{"导出已停止，没有写入文件。"});
         EXPECT_FALSE(w.Running());
-        EXPECT_EQ(Leftovers(), existing ? std::vector<std::string>{"endless.csv"}
-                                        : std::vector<std::string>{});
+        EXPECT_EQ(Leftovers(),
+                  existing ? std::vector<std::string>{"endless.csv"} : std::vector<std::string>{});
         if (existing) EXPECT_EQ(ReadBytes(target), "old");
     }
+}
+
+TEST_F(ExportTest, GbkThatLacksACharacterAsksAndOffersUtf8WithBomInstead) {
+    MainWindow& w = Start();
+    Click(TreeHwnd(), Middle(Child(0, "emoji")));
+    ASSERT_TRUE(PumpUntil([&] { return w.GetWorkspace().RowsOnShow().RowCount() == 2; }));
+    NewLines();
+    const std::string target = dir_.File("emoji.csv");
+    // 否 goes back to the dialog as it was left; 是 writes UTF-8 with a byte order mark.
+    errors_.answers = {IDNO, IDYES};
+    int opened = 0;
+    SendWithDialog(app::kCmdExportResult, [&](dialogs::ExportDialog& d) {
+        if (++opened == 1) {
+            d.File().SetText(target);
+            d.Encodings().ChooseByUser(2);
+        }
+        EXPECT_EQ(d.File().Text(), target);
+        EXPECT_EQ(d.Encodings().CurrentText(), "GBK");
+        PostMessageW(d.ExportButton().Hwnd(), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(opened, 2);
+    ASSERT_EQ(errors_.asked.size(), 2u);
+    EXPECT_TRUE(errors_.asked[0].text.starts_with("有 2 个字符无法用 GBK 表示，第一个是“😀”。"))
+        << errors_.asked[0].text;
+    EXPECT_EQ(errors_.asked[0].buttons & MB_TYPEMASK, static_cast<unsigned>(MB_YESNOCANCEL));
+    EXPECT_EQ(NewLines(), std::vector<std::string>{"已导出 2 行到 " + target});
+    EXPECT_EQ(ReadBytes(target), "\xEF\xBB\xBF名\r\n张三\r\n😀 and 👍\r\n");
 }
 
 TEST_F(ExportTest, CopiesACreateStatementAndSelectedRowsAsInserts) {

@@ -117,7 +117,7 @@ TEST_F(ExportTest, AStopOrAFailureLeavesNoFileAndKeepsTheTargetAsItWas) {
     struct Case {
         const char* what;
         const char* object;
-        bool stop;                    // else writing fails past 1,000 bytes
+        bool stop;  // else writing fails past 1,000 bytes
         const char* messageStart;
     } cases[] = {
         {"stopped between rows", "big", true, "导出已停止"},
@@ -137,14 +137,14 @@ TEST_F(ExportTest, AStopOrAFailureLeavesNoFileAndKeepsTheTargetAsItWas) {
             hooks.progress = [&] { return ++ticks < 3 || !c.stop; };
             if (!c.stop) hooks.failWritesAfter = 1000;
             model::TableSource table(session_, c.object);
-            const auto written = model::WriteExport(table, Choice("out.csv", ExportFormat::kCsv),
-                                                    hooks);
+            const auto written =
+                model::WriteExport(table, Choice("out.csv", ExportFormat::kCsv), hooks);
             ASSERT_FALSE(written);
             EXPECT_TRUE(written.error().message.starts_with(c.messageStart))
                 << written.error().message;
             EXPECT_EQ(written.error().code == model::kExportStopped, c.stop);
-            EXPECT_EQ(Files(), existing ? std::vector<std::string>{"out.csv"}
-                                        : std::vector<std::string>{});
+            EXPECT_EQ(Files(),
+                      existing ? std::vector<std::string>{"out.csv"} : std::vector<std::string>{});
             if (existing) EXPECT_EQ(ReadFile(target), "old");
         }
     }
@@ -168,6 +168,27 @@ TEST_F(ExportTest, AFolderThatDoesNotExistIsToldAndNothingIsWritten) {
     EXPECT_TRUE(Files().empty());
 }
 
+TEST_F(ExportTest, TheTargetIsAFileInAFolderThatExists) {
+    struct Case {
+        std::string typed;
+        std::string path;     // when taken
+        std::string refusal;  // otherwise
+    } cases[] = {
+        {"", "", "请输入要导出到的文件名！"},
+        {" \t", "", "请输入要导出到的文件名！"},
+        {dir_.Str(), "", "这是一个文件夹，请输入文件名：" + dir_.Str()},
+        {dir_.File("无/x.csv"), "", "文件夹不存在：" + dir_.File("无/")},
+        {"  " + dir_.File("学生.csv") + " ", dir_.File("学生.csv"), ""},
+        {"x.csv", data::FullPath("x.csv"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const base::Result<std::string> path = model::ExportTargetPath(c.typed);
+        EXPECT_EQ(path.value_or(""), c.path);
+        EXPECT_EQ(path ? "" : path.error().message, c.refusal);
+    }
+}
+
 TEST_F(ExportTest, TheGbkCheckCountsWhatGbkLacksAndNamesTheFirst) {
     Run("create table g(名字 text, \"列😀\" text, n);"
         "insert into g values ('张三', 'ö', 1), ('李四', '👍 and 😀', 2.5);");
@@ -187,8 +208,8 @@ TEST_F(ExportTest, TheGbkCheckCountsWhatGbkLacksAndNamesTheFirst) {
     // Text GBK can encode is written as GBK; what it cannot is refused, never a question mark.
     Run("create table ok(名字 text); insert into ok values ('张三');");
     model::TableSource ok(session_, "ok");
-    ASSERT_TRUE(model::WriteExport(ok, Choice("gbk.csv", ExportFormat::kCsv, OutputEncoding::kGbk),
-                                   {}));
+    ASSERT_TRUE(
+        model::WriteExport(ok, Choice("gbk.csv", ExportFormat::kCsv, OutputEncoding::kGbk), {}));
     EXPECT_EQ(ReadFile(dir_.File("gbk.csv")), "\xC3\xFB\xD7\xD6\r\n\xD5\xC5\xC8\xFD\r\n");
     model::TableSource g(session_, "g");
     const auto refused =
