@@ -79,7 +79,6 @@ bool ExportDialog::BuildUnits() {
                        MakeButton(export_, kIdExport, l.exportButton, text::kExportButton) &&
                        MakeButton(cancel_, kIdCancel, l.cancelButton, text::kCancelButton);
     if (!built) return false;
-    PaintAsLabel(header_);
     ApplyComboFont(formats_, comboFont_.Get());
     ApplyComboFont(encodings_, comboFont_.Get());
     for (const FormatFacts& f : kFormats) formats_.AddItem(f.name);

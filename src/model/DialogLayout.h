@@ -91,7 +91,7 @@ constexpr ExportLayout LayoutExport(int dpi) {
             ScaleBox(58, 42, 120, kComboDroppedHeight, dpi),
             ScaleBox(7, 74, 50, 24, dpi),
             ScaleBox(58, 74, 256, kComboDroppedHeight, dpi),
-            ScaleBox(58, 104, 200, 24, dpi), ScaleBox(7, 128, 395, 24, dpi),
+            ScaleBox(58, 104, 120, 24, dpi), ScaleBox(7, 128, 395, 24, dpi),
             ScaleBox(236, 156, 80, 24, dpi), ScaleBox(322, 156, 80, 24, dpi)};
 }
 
