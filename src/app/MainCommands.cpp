@@ -47,6 +47,12 @@ void MainWindow::RunCommand(Command command) {
         case kCmdDeleteRow: return rowEdits_.Delete();
         case kCmdImportCsv: dataIn_.ImportCsv(Hwnd()); return pump_.HonourClose(Hwnd());
         case kCmdRunSqlFile: dataIn_.RunSqlFile(Hwnd()); return pump_.HonourClose(Hwnd());
+        case kCmdExportResult:
+        case kCmdExportObject:
+        case kCmdCopyCreate:
+        case kCmdCopyInsert:
+            exporter_.Run(command, Hwnd(), onDialogOpened);
+            return pump_.HonourClose(Hwnd());
         default: return bench_.Run(command);
     }
 }

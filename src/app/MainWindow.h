@@ -12,6 +12,7 @@
 
 #include "app/CommandIds.h"
 #include "app/DataIn.h"
+#include "app/Exporter.h"
 #include "app/Menus.h"
 #include "app/PartFocus.h"
 #include "app/ResultViews.h"
@@ -78,6 +79,7 @@ public:
     Workbench& Bench() { return bench_; }
     RowEdits& Rows() { return rowEdits_; }
     DataIn& DataInput() { return dataIn_; }
+    Exporter& Exports() { return exporter_; }
     HWND TreeFrame() const { return treeFrame_.Hwnd(); }
     HWND SqlFrame() const { return sqlFrame_.Hwnd(); }
     model::Workspace& GetWorkspace() { return workspace_; }
@@ -161,6 +163,7 @@ private:
     ResultViews results_;
     Workbench bench_{errors_, workspace_, sqlBox_};
     DataIn dataIn_{errors_, workspace_, tree_};
+    Exporter exporter_{errors_, workspace_, tree_, results_};
     win::GroupFrame treeFrame_;
     win::GroupFrame sqlFrame_;
     win::Timer saveTimer_;

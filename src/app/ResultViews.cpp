@@ -13,6 +13,7 @@
 #include "model/Layout.h"
 #include "model/ResultStore.h"
 #include "model/SqlRunner.h"
+#include "win/Clipboard.h"
 #include "win/Dpi.h"
 #include "win/Subclass.h"
 
@@ -45,70 +46,9 @@ std::string WithCrLf(const std::string& text) {
     return out;
 }
 
-void FreeGlobal(HGLOBAL h) {
-    GlobalFree(h);
-}
-using UniqueGlobal = win::Unique<HGLOBAL, &FreeGlobal>;
-
-// UTF-16 text for the clipboard, converted piece by piece into one growing block of global
-// memory, so that a large copy is never held as a whole in a second form.
-class GlobalText {
-public:
-    bool Append(std::string_view utf8) {
-        const std::wstring wide = base::Widen(utf8);
-        if (!Reserve(size_ + wide.size() + 1)) return false;
-        auto* chars = static_cast<wchar_t*>(GlobalLock(memory_.Get()));
-        if (!chars) return false;
-        std::memcpy(chars + size_, wide.data(), wide.size() * sizeof(wchar_t));
-        size_ += wide.size();
-        chars[size_] = L'\0';
-        GlobalUnlock(memory_.Get());
-        return true;
-    }
-    // The block, ending with a NUL; the caller owns it.
-    UniqueGlobal Take() { return std::move(memory_); }
-
-private:
-    bool Reserve(std::size_t chars) {
-        if (chars <= capacity_) return true;
-        const std::size_t capacity = std::max(chars, capacity_ + capacity_ / 2);
-        const std::size_t bytes = capacity * sizeof(wchar_t);
-        if (!memory_) {
-            memory_.Reset(GlobalAlloc(GMEM_MOVEABLE, bytes));
-            if (!memory_) return false;
-        } else {
-            const HGLOBAL grown = GlobalReAlloc(memory_.Get(), bytes, GMEM_MOVEABLE);
-            if (!grown) return false;
-            memory_.Release();
-            memory_.Reset(grown);
-        }
-        capacity_ = capacity;
-        return true;
-    }
-
-    UniqueGlobal memory_;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-};
-
 std::string DroppedNotice(std::size_t lines) {
     return text::kLogDroppedBefore + std::to_string(lines) + text::kLogDroppedAfter;
 }
-
-// Keeps the clipboard open for the scope.
-class OpenedClipboard {
-public:
-    explicit OpenedClipboard(HWND owner) : open_(OpenClipboard(owner) != FALSE) {}
-    ~OpenedClipboard() {
-        if (open_) CloseClipboard();
-    }
-    OpenedClipboard(const OpenedClipboard&) = delete;
-    OpenedClipboard& operator=(const OpenedClipboard&) = delete;
-    explicit operator bool() const { return open_; }
-
-private:
-    bool open_;
-};
 
 }  // namespace
 
@@ -481,19 +421,12 @@ bool ResultViews::CopySelection() {
 
     // The text goes from the store into the clipboard's memory a piece at a time, walking the
     // selected ranges, never the list's rows.
-    GlobalText text;
+    win::GlobalText text;
     bool written = true;
     model::StreamCopyText(*store_, selection_.Ranges(),
                           [&](std::string_view piece) { written = written && text.Append(piece); });
     if (!written) return false;
-    UniqueGlobal memory = text.Take();
-    if (!memory) return false;
-
-    OpenedClipboard clipboard(dataList_.Hwnd());
-    if (!clipboard || !EmptyClipboard()) return false;
-    if (!SetClipboardData(CF_UNICODETEXT, memory.Get())) return false;
-    memory.Release();  // the clipboard owns it now
-    return true;
+    return win::SetClipboardText(dataList_.Hwnd(), text);
 }
 
 }  // namespace app

@@ -71,6 +71,10 @@ inline constexpr const char* kMenuCreateTrigger = "创建触发器";
 inline constexpr const char* kMenuExportObject = "导出…";
 inline constexpr const char* kMenuImportCsv = "导入 CSV…";
 inline constexpr const char* kMenuCopyCreate = "复制 CREATE 语句";
+// 复制 CREATE 语句 of an object without one (an index SQLite made for a constraint), or
+// that could not be read (followed by SQLite's code and text).
+inline constexpr const char* kNoCreateStatement = "该对象由 SQLite 自动创建，没有 CREATE 语句。";
+inline constexpr const char* kCreateStatementFailed = "无法读取 CREATE 语句：";
 // The data list's popup menu, and the names of the list's own keys shown beside its items.
 inline constexpr const char* kMenuDataList = "数据列表";
 inline constexpr const char* kMenuCopyRows = "复制";

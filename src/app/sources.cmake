@@ -10,6 +10,7 @@ set(DORVEL_APP_SOURCES
     src/app/SqlEditor.cpp
     src/app/Workbench.cpp
     src/app/DataIn.cpp
+    src/app/Exporter.cpp
     src/app/WindowShadow.cpp
     src/app/SchemaTree.cpp
     src/app/ResultViews.cpp

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -33,6 +34,25 @@ base::Result<TempFile> TempFile::Create(const std::string& directory) {
     // process ends.
     unlink(path.data());
     return TempFile(fd);
+}
+
+base::Result<TempFile> TempFile::CreateNew(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return std::unexpected(SystemError("open"));
+    return TempFile(fd);
+}
+
+base::Result<void> OutputFile::MoveReplacing(const std::string& from, const std::string& to) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) return std::unexpected(SystemError("rename"));
+    return {};
+}
+
+void OutputFile::Remove(const std::string& path) {
+    unlink(path.c_str());
+}
+
+bool OutputFile::PathTaken(const base::Error& error) {
+    return error.code == EEXIST;
 }
 
 void TempFile::Close() {

@@ -63,6 +63,29 @@ base::Result<TempFile> TempFile::Create(const std::string& directory) {
     return std::unexpected(SystemError("CreateFileW", ERROR_FILE_EXISTS));
 }
 
+base::Result<TempFile> TempFile::CreateNew(const std::string& path) {
+    const HANDLE h = CreateFileW(base::Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::unexpected(SystemError("CreateFileW", GetLastError()));
+    return TempFile(reinterpret_cast<std::intptr_t>(h));
+}
+
+base::Result<void> OutputFile::MoveReplacing(const std::string& from, const std::string& to) {
+    if (!MoveFileExW(base::Widen(from).c_str(), base::Widen(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
+        return std::unexpected(SystemError("MoveFileExW", GetLastError()));
+    return {};
+}
+
+void OutputFile::Remove(const std::string& path) {
+    DeleteFileW(base::Widen(path).c_str());
+}
+
+bool OutputFile::PathTaken(const base::Error& error) {
+    return error.code == ERROR_FILE_EXISTS || error.code == ERROR_ALREADY_EXISTS;
+}
+
 void TempFile::Close() {
     if (handle_ != kNone) CloseHandle(AsHandle(handle_));
     handle_ = kNone;

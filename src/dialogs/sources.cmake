@@ -11,4 +11,5 @@ set(DORVEL_DIALOGS_SOURCES
     src/dialogs/ScrollPanel.cpp
     src/dialogs/RowEditorDialog.cpp
     src/dialogs/ImportCsvDialog.cpp
+    src/dialogs/ExportDialog.cpp
 )

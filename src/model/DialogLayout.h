@@ -27,6 +27,7 @@ inline constexpr OuterSize kConnectSize{366, 143};
 inline constexpr OuterSize kCreateTableSize{496, 313};
 inline constexpr OuterSize kCreateIndexSize{378, 124};
 inline constexpr OuterSize kCreateTriggerSize{455, 313};
+inline constexpr OuterSize kExportSize{420, 228};
 
 // The opened list and the closed box of every combo box together.
 inline constexpr int kComboDroppedHeight = 160;
@@ -77,6 +78,21 @@ constexpr CreateIndexLayout LayoutCreateIndex(int dpi) {
             ScaleBox(192, 7, 32, 24, dpi),  ScaleBox(225, 8, 144, kComboDroppedHeight, dpi),
             ScaleBox(7, 39, 49, 24, dpi),   ScaleBox(57, 39, 207, 24, dpi),
             ScaleBox(285, 38, 80, 24, dpi), ScaleBox(7, 67, 358, 24, dpi)};
+}
+
+// The export dialog's units from the top down, the red label above the buttons.
+struct ExportLayout {
+    Box fileLabel, fileBox, browseButton, formatLabel, formatBox, encodingLabel, encodingBox,
+        header, errorLabel, exportButton, cancelButton;
+};
+constexpr ExportLayout LayoutExport(int dpi) {
+    return {ScaleBox(7, 10, 50, 24, dpi),   ScaleBox(58, 10, 256, 24, dpi),
+            ScaleBox(322, 10, 80, 24, dpi), ScaleBox(7, 42, 50, 24, dpi),
+            ScaleBox(58, 42, 120, kComboDroppedHeight, dpi),
+            ScaleBox(7, 74, 50, 24, dpi),
+            ScaleBox(58, 74, 256, kComboDroppedHeight, dpi),
+            ScaleBox(58, 104, 120, 24, dpi), ScaleBox(7, 128, 395, 24, dpi),
+            ScaleBox(236, 156, 80, 24, dpi), ScaleBox(322, 156, 80, 24, dpi)};
 }
 
 struct CreateTriggerLayout {

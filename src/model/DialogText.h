@@ -54,6 +54,35 @@ inline constexpr const char* kIndexNoTable = "请选择表！";
 inline constexpr const char* kIndexNoColumn = "请选择字段！";
 inline constexpr const char* kIndexNameEmpty = "索引名不能为空！";
 
+// Export dialog, and the question when GBK cannot encode every character.
+inline constexpr const char* kExportCaption = "导出";
+inline constexpr const char* kExportFileLabel = "文件：";
+inline constexpr const char* kBrowseButton = "浏览…";
+inline constexpr const char* kExportFormatLabel = "格式：";
+inline constexpr const char* kExportEncodingLabel = "编码：";
+inline constexpr const char* kEncodingUtf8Bom = "UTF-8（带 BOM，Excel 直接打开）";
+inline constexpr const char* kEncodingUtf8 = "UTF-8";
+inline constexpr const char* kEncodingGbk = "GBK";
+inline constexpr const char* kIncludeHeader = "包含列名";
+inline constexpr const char* kExportButton = "导出";
+inline constexpr const char* kCancelButton = "取消";
+inline constexpr const char* kExportNoFile = "请输入要导出到的文件名！";
+// Followed by the folder or the path.
+inline constexpr const char* kExportNoFolder = "文件夹不存在：";
+inline constexpr const char* kExportIsFolder = "这是一个文件夹，请输入文件名：";
+// The Save dialog of 浏览…, one filter per format (in the format list's order), then all files.
+inline constexpr const wchar_t kExportFilterCsv[] = L"CSV 文件 (*.csv)\0*.csv\0所有文件\0*.*\0";
+inline constexpr const wchar_t kExportFilterTsv[] =
+    L"TSV 文件 (*.tsv;*.txt)\0*.tsv;*.txt\0所有文件\0*.*\0";
+inline constexpr const wchar_t kExportFilterJson[] = L"JSON 文件 (*.json)\0*.json\0所有文件\0*.*\0";
+inline constexpr const wchar_t kExportFilterSql[] = L"SQL 文件 (*.sql)\0*.sql\0所有文件\0*.*\0";
+// "有 N 个字符无法用 GBK 表示，第一个是“😀”。" and what the three buttons do.
+inline constexpr const char* kGbkLacksBefore = "有 ";
+inline constexpr const char* kGbkLacksMiddle = " 个字符无法用 GBK 表示，第一个是“";
+inline constexpr const char* kGbkLacksAfter =
+    "”。\n\n改用 UTF-8（带 BOM，Excel 直接打开）导出吗？\n"
+    "是：改用 UTF-8 导出；否：返回重新选择；取消：不导出。";
+
 // Create-trigger dialog.
 inline constexpr const char* kCreateTriggerCaption = "创建触发器";
 inline constexpr const char* kTriggerNameLabel = "触发器名：";
@@ -110,10 +139,10 @@ inline constexpr const char* kRowReloaded = "已重新读取该行";
 inline constexpr const char* kRowFileReadFailed = "无法读取文件：";
 inline constexpr const char* kRowFileWriteFailed = "无法写入文件：";
 inline constexpr const wchar_t kRowFileFilter[] = L"所有文件 (*.*)\0*.*\0";
+
 // Import dialog.
 inline constexpr const char* kImportCsvCaption = "导入 CSV";
 inline constexpr const char* kImportFileLabel = "文件：";
-inline constexpr const char* kBrowseButton = "浏览…";
 inline constexpr const char* kImportEncodingLabel = "编码：";
 inline constexpr const char* kImportEncodings[] = {"自动检测", "UTF-8", "GBK", "UTF-16"};
 inline constexpr const char* kImportSeparatorLabel = "分隔符：";
@@ -121,7 +150,6 @@ inline constexpr const char* kImportSeparators[] = {"自动", "逗号", "制表�
 inline constexpr const char* kImportHeader = "第一行是列名";
 inline constexpr const char* kImportTableLabel = "表名：";
 inline constexpr const char* kImportButton = "导入";
-inline constexpr const char* kCancelButton = "取消";
 inline constexpr const char* kImportNoFile = "请选择要导入的文件！";
 inline constexpr const char* kImportNoTable = "表名不能为空！";
 inline constexpr const char* kImportTableExists = "已有同名的表：";

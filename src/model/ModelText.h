@@ -34,6 +34,15 @@ inline constexpr const char* kFileBytesRead = "已读取 ";
 inline constexpr const char* kMegabytes = " MB";
 inline constexpr const char* kRowsImported = " 行，";
 inline constexpr const char* kClauseSeparator = "，";
+// An export's outcome in the log: "已导出 N 行到 " and the path; a stop; a failure, followed by
+// why (creating the file is followed by its path, then the system's reason).
+inline constexpr const char* kExportedBefore = "已导出 ";
+inline constexpr const char* kExportedMiddle = " 行到 ";
+inline constexpr const char* kExportStoppedLine = "导出已停止，没有写入文件。";
+inline constexpr const char* kExportFailed = "导出失败：";
+inline constexpr const char* kCannotCreateFile = "无法创建文件 ";
+// The table the INSERT statements of a typed query's rows name, and its export's file name.
+inline constexpr const char* kQueryResultName = "查询结果";
 
 // The SQLite library cannot serve: "无法加载 sqlite3.dll：<path>（<system's reason>）", or
 // "sqlite3.dll 缺少函数 <entry point>：<path>".

@@ -21,6 +21,7 @@ class Statement;
 namespace model {
 
 class ResultStore;
+class RowVisitor;
 struct RunOptions;
 struct RunReport;
 
@@ -87,6 +88,13 @@ public:
     // The tables, SQLite's own included, in the catalog's order (kTableListSql). A failure
     // part-way is a failure: a shortened list would pass for the whole.
     base::Result<std::vector<std::string>> ListTables();
+
+    // Every row of a query straight from SQLite, for an export (ExportSource::Read, in
+    // TableSource.cpp); reads only, whatever the transaction mode.
+    base::Result<void> ReadRows(const std::string& sql, RowVisitor& visitor);
+    // The statement that created an object, from sqlite_master; "" when it has none (an index
+    // SQLite made for a constraint).
+    base::Result<std::string> CreateSqlOf(const SchemaObject& object);
 
     // "delete from " the table, then its AUTOINCREMENT counter back to 0 when the database has
     // sqlite_sequence: the text that 清空表 runs.

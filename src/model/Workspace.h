@@ -21,6 +21,7 @@
 #include "data/Schema.h"
 #include "data/SqliteLibrary.h"
 #include "model/Commands.h"
+#include "model/Export.h"
 #include "model/Remembered.h"
 #include "model/RowEditing.h"
 #include "model/ResultStore.h"
@@ -191,6 +192,21 @@ public:
     // Stops the running statement at its next tick (Esc, a close, the program's end).
     void Cancel() { cancelRequested_ = true; }
 
+    // Exports and copies (WorkspaceExport.cpp). The rows of an export: every row of a table or
+    // view straight from the database, or without an object the rows on show. Both passes run
+    // as a statement does: the clock, Esc and 停止.
+    // What GBK cannot encode in what the export would write; a stop or failure is told in the
+    // log and gives nothing.
+    std::optional<GbkFinding> CheckExportGbk(const std::optional<SchemaObject>& object,
+                                            const ExportChoice& choice);
+    // Writes the file and tells the log how it went, in one line.
+    void Export(const std::optional<SchemaObject>& object, ExportChoice choice);
+    // The statement that created an object, ended with ";".
+    base::Result<std::string> CreateStatementOf(const SchemaObject& object);
+    // One INSERT per row of the ranges of the rows on show, into the table they came from, else
+    // into "查询结果".
+    std::string InsertStatements(std::span<const RowRange> ranges) const;
+
     // The tables and a table's columns, for the dialogs' lists.
     base::Result<std::vector<std::string>> ListTables() { return session_.ListTables(); }
     base::Result<std::vector<std::string>> ColumnsOf(const std::string& table) {
@@ -247,6 +263,10 @@ private:
     RunReport RunShown(std::string_view sql, bool showLines = true, std::size_t hiddenColumns = 0);
     // The same for a script given piece by piece; options: what differs from a typed run.
     RunReport RunShown(const ScriptSource& script, bool showLines, const RunOptions& options);
+    // Runs one pass of an export as a run, with its source.
+    template <class T>
+    T RunExportPass(const std::optional<SchemaObject>& object,
+                    const std::function<T(ExportSource&, const ExportHooks&)>& pass);
     bool OnProgress();
     void ShowReadingRows();
     void ApplyReport(const RunReport& report);

@@ -7,6 +7,9 @@ set(DORVEL_MODEL_SOURCES
     src/model/Workspace.cpp
     src/model/WorkspaceTools.cpp
     src/model/WorkspaceFiles.cpp
+    src/model/WorkspaceExport.cpp
+    src/model/Export.cpp
+    src/model/TableSource.cpp
     src/model/RunSummary.cpp
     src/model/SqlRunner.cpp
     src/model/LoadFailureText.cpp

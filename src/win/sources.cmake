@@ -9,4 +9,5 @@ set(DORVEL_WIN_SOURCES
     src/win/FileDialogs.cpp
     src/win/MessageLoop.cpp
     src/win/Gdiplus.cpp
+    src/win/Clipboard.cpp
 )

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
 #include "UiTest.h"
 #include "UnitHost.h"
 #include "app/ResultViews.h"
@@ -61,19 +62,6 @@ protected:
         EXPECT_TRUE(ListView_GetItemRect(views_.DataList(), row, &rc, LVIR_LABEL));
         return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
     }
-    std::string ClipboardText() {
-        std::string text;
-        if (!OpenClipboard(nullptr)) return "<clipboard busy>";
-        if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-            if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
-                text = base::Narrow(wide);
-                GlobalUnlock(data);
-            }
-        }
-        CloseClipboard();
-        return text;
-    }
-
     UnitHost host_;
     ResultViews views_;
     model::ResultStore store_;

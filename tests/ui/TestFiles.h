@@ -86,3 +86,17 @@ inline std::vector<std::string> SeenBy(model::Workspace& workspace, const std::s
     for (std::size_t i = 0; i < rows.RowCount(); ++i) values.push_back(rows.CellText(i, 0));
     return values;
 }
+
+// The text on the clipboard (CF_UNICODETEXT) as UTF-8.
+inline std::string ClipboardText() {
+    std::string text;
+    if (!OpenClipboard(nullptr)) return "<clipboard busy>";
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = base::Narrow(wide);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
