@@ -322,10 +322,20 @@ TEST_F(WorkbenchTest, TheDataListsPopupMenuAndKeysComeAsItsCommands) {
     CloseClipboard();
     EXPECT_EQ(text, "v\r\n1\r\n2\r\n3\r\n");
 
-    // Enter, Insert and Delete on the list are the row commands, through the same gate.
+    // Enter, Insert and Delete on the list are the row commands, through the same gate: the
+    // editor opens twice and is closed, the question to delete is answered No.
+    int editors = 0;
+    w.onDialogOpened = [&](dialogs::DialogWindow& d) {
+        ++editors;
+        PostMessageW(d.Hwnd(), WM_CLOSE, 0, 0);
+    };
+    errors_.answers.push_back(IDNO);
     commands.clear();
     SetFocus(list);
     for (const UINT key : {VK_RETURN, VK_INSERT, VK_DELETE}) PressKey(list, key);
     Pump();
     EXPECT_EQ(commands, (std::vector{app::kCmdEditRow, app::kCmdInsertRow, app::kCmdDeleteRow}));
+    EXPECT_EQ(editors, 2);
+    EXPECT_EQ(errors_.asked.size(), 1u);
+    EXPECT_EQ(DataRows(), 3);
 }
