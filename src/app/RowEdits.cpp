@@ -24,11 +24,16 @@ std::optional<std::size_t> RowEdits::CurrentRow() const {
 
 void RowEdits::Run(dialogs::RowEditorDialog& dialog, HWND owner) {
     if (!dialog.Create(owner)) return;
+    // The rows stay readable behind the editor: the list scrolls, nothing else of the window acts.
+    dialog.KeepReadable(results_.DataList());
     if (opened_) opened_(dialog);
+    open_ = true;
     dialog.RunModal();
+    open_ = false;
 }
 
 void RowEdits::Edit(HWND owner) {
+    if (open_) return;  // a command that reached the window past the open editor
     const std::optional<std::size_t> row = CurrentRow();
     if (!row || *row >= workspace_.RowsOnShow().RowCount()) return;
     const model::EditableQuery* query = Editable();
@@ -47,6 +52,7 @@ void RowEdits::Edit(HWND owner) {
 }
 
 void RowEdits::Insert(HWND owner) {
+    if (open_) return;  // a command that reached the window past the open editor
     const model::EditableQuery* query = Editable();
     if (!query) return;
     dialogs::RowEditorDialog dialog(
@@ -57,6 +63,7 @@ void RowEdits::Insert(HWND owner) {
 }
 
 void RowEdits::Delete() {
+    if (open_) return;  // a command that reached the window past the open editor
     if (results_.Selection().Empty() || !Editable()) return;
     std::vector<std::size_t> rows;
     for (const model::RowRange& range : results_.Selection().Ranges())

@@ -40,6 +40,7 @@ private:
     model::Workspace& workspace_;
     ResultViews& results_;
     const OpenedFn& opened_;
+    bool open_ = false;  // an editor is running
 };
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "dialogs/DialogWindow.h"
 
+#include <windowsx.h>
+
 #include <utility>
 
 #include "win/Dpi.h"
@@ -34,7 +36,7 @@ bool DialogWindow::Create(HWND owner) {
 int DialogWindow::RunModal() {
     if (!Exists()) return IDCANCEL;
     modal_ = true;
-    if (owner_) EnableWindow(owner_, FALSE);
+    if (owner_ && !readable_) EnableWindow(owner_, FALSE);
     MSG msg{};
     while (!ended_ && Exists()) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -44,14 +46,54 @@ int DialogWindow::RunModal() {
             break;
         }
         if (got == -1) break;
+        if (readable_ && DropForOwner(msg)) continue;
         win::ProcessMessage(msg, owner_, nullptr);
     }
-    if (owner_) EnableWindow(owner_, TRUE);
+    if (owner_ && !readable_) EnableWindow(owner_, TRUE);
     modal_ = false;
     Destroy();
     const int result = result_;
     if (afterClose_) std::exchange(afterClose_, nullptr)();
     return result;
+}
+
+namespace {
+
+bool IsMovingKey(WPARAM vk) {
+    switch (vk) {
+        case VK_UP: case VK_DOWN: case VK_LEFT: case VK_RIGHT:
+        case VK_PRIOR: case VK_NEXT: case VK_HOME: case VK_END:
+        case VK_SHIFT: case VK_CONTROL:
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool DialogWindow::DropForOwner(MSG& msg) const {
+    if (msg.message == WM_MOUSEWHEEL || msg.message == WM_MOUSEHWHEEL) {
+        const POINT at{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+        if (WindowFromPoint(at) == readable_) msg.hwnd = readable_;
+    }
+    if (!msg.hwnd || !owner_ || GetAncestor(msg.hwnd, GA_ROOT) != owner_) return false;
+    if (msg.message == WM_DROPFILES) return true;
+    const UINT m = msg.message;
+    const bool key = m >= WM_KEYFIRST && m <= WM_KEYLAST;
+    const bool mouse = (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+                       (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK);
+    if (!key && !mouse) return false;
+    if (msg.hwnd != readable_) return true;
+    switch (m) {
+        // Scrolling and choosing rows; a double click or a right click would start a command.
+        case WM_MOUSEMOVE: case WM_LBUTTONDOWN: case WM_LBUTTONUP:
+        case WM_MOUSEWHEEL: case WM_MOUSEHWHEEL:
+        case WM_NCMOUSEMOVE: case WM_NCLBUTTONDOWN: case WM_NCLBUTTONUP: case WM_NCLBUTTONDBLCLK:
+            return false;
+        case WM_KEYDOWN: case WM_KEYUP:
+            return !IsMovingKey(msg.wParam);
+    }
+    return true;
 }
 
 void DialogWindow::EndCreated(const std::string& name, const CreatedFn& created) {

@@ -52,6 +52,10 @@ public:
     // Disables the owner, runs the messages until End(), then enables the owner before the
     // dialog goes, so activation returns to it. Gives End's result; IDCANCEL when closed.
     int RunModal();
+    // Before RunModal: the owner stays enabled for one of its units, which the user may go on
+    // scrolling and reading (the left button, the wheel, the keys that move); every other input
+    // to the owner is dropped, so nothing else of it acts while the dialog runs.
+    void KeepReadable(HWND unit) { readable_ = unit; }
     // Closes the dialog: at once when modeless, when the loop returns when modal.
     void End(int result);
     int Result() const { return result_; }
@@ -101,12 +105,16 @@ protected:
 
 private:
     void OnDpiChanged(int dpi, const RECT& suggested);
+    // True for input to the owner that must not act while the dialog runs; the wheel over the
+    // readable unit is sent there.
+    bool DropForOwner(MSG& msg) const;
 
     Frame frame_;
     int dpi_ = 96;
     int result_ = IDCANCEL;
     bool modal_ = false;
     bool ended_ = false;
+    HWND readable_ = nullptr;
     std::function<void()> afterClose_;
     HWND owner_ = nullptr;
     win::UniqueFont font_;

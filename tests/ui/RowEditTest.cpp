@@ -317,3 +317,35 @@ TEST_F(RowEditTest, AViewRefusesEditingWithItsLine) {
 }
 
 }  // namespace
+
+TEST_F(RowEditTest, TheRowsStayScrollableBehindTheEditorAndNothingElseOfTheWindowActs) {
+    std::string schema = "create table t(id integer primary key, v text);";
+    for (int i = 1; i <= 300; ++i) schema += "insert into t values(" + std::to_string(i) + ", 'r');";
+    Start(schema.c_str());
+    ShowFromTree(0, "t");
+    ASSERT_EQ(Rows(), 300);
+    ClickRow(0);
+    const HWND tree = window_->Tree().Hwnd();
+    int editors = 0;
+    EditWith(VK_RETURN, [&](RowEditorDialog& d) {
+        ++editors;
+        EXPECT_TRUE(IsWindowEnabled(window_->Hwnd()));
+        const auto post = [](HWND to, UINT msg, WPARAM wp, LPARAM lp) { PostMessageW(to, msg, wp, lp); };
+        // Paging down the list reads on; Delete, Enter, a double click and a right click on it,
+        // a click in the tree and the window's keys are not commands while the editor is open.
+        for (int i = 0; i < 3; ++i) post(List(), WM_KEYDOWN, VK_NEXT, KeyLParam(VK_NEXT, false, false));
+        post(List(), WM_KEYDOWN, VK_DELETE, KeyLParam(VK_DELETE, false, false));
+        post(List(), WM_KEYDOWN, VK_RETURN, KeyLParam(VK_RETURN, false, false));
+        post(List(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 40));
+        post(List(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 40));
+        post(List(), WM_RBUTTONUP, 0, MAKELPARAM(20, 40));
+        post(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+        post(window_->SqlBox().Hwnd(), WM_KEYDOWN, VK_F8, KeyLParam(VK_F8, false, false));
+        post(d.Hwnd(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(editors, 1);
+    EXPECT_GT(ListView_GetTopIndex(List()), 0);
+    EXPECT_TRUE(sink_.asked.empty());
+    EXPECT_EQ(Rows(), 300);
+    EXPECT_EQ(window_->GetWorkspace().RowsSource()->name, "t");
+}
