@@ -2,12 +2,53 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
+#include "base/Utf8.h"
 #include "data/Platform.h"
 #include "model/ModelText.h"
 
 namespace model {
+namespace {
+
+// Whether the bytes after the first chunk are well-formed UTF-8 too, read a chunk at a time and
+// with a character cut between two chunks carried over; the file is left where it was.
+std::optional<bool> RestIsUtf8(std::FILE* file, std::size_t chunkBytes) {
+    const long start = std::ftell(file);
+    if (start < 0) return std::nullopt;
+    std::string chunk;
+    std::string carry;
+    bool utf8 = true;
+    for (;;) {
+        chunk.assign(carry);
+        carry.clear();
+        const std::size_t had = chunk.size();
+        chunk.resize(had + chunkBytes);
+        const std::size_t n = std::fread(chunk.data() + had, 1, chunkBytes, file);
+        if (n < chunkBytes && std::ferror(file)) return std::nullopt;
+        chunk.resize(had + n);
+        const bool atEnd = n == 0;
+        std::size_t at = 0;
+        while (at < chunk.size()) {
+            const base::Utf8Step step = base::Utf8At(chunk, at);
+            if (step.length == 0) break;
+            at += step.length;
+        }
+        if (at < chunk.size()) {
+            if (atEnd || !base::Utf8At(chunk, at).cutOff) {
+                utf8 = false;
+                break;
+            }
+            carry = chunk.substr(at);
+        }
+        if (atEnd) break;
+    }
+    if (std::fseek(file, start, SEEK_SET) != 0) return std::nullopt;
+    return utf8;
+}
+
+}  // namespace
 
 base::Error TextFileReader::ReadError() const {
     const int code = errno;
@@ -28,6 +69,13 @@ base::Result<void> TextFileReader::Open(const std::string& path,
     const bool whole = n < kChunkBytes;
     const DetectedEncoding found = DetectEncoding(first_, whole);
     encoding_ = encoding ? *encoding : found.encoding;
+    // A file whose start is plain ASCII may still be GBK further on: found from its start alone,
+    // it would fail there, after statements or rows had gone in. The rest is checked first.
+    if (!encoding && !found.bom && encoding_ == TextEncoding::kUtf8 && !whole) {
+        const std::optional<bool> rest = RestIsUtf8(file_.get(), kChunkBytes);
+        if (!rest) return std::unexpected(ReadError());
+        if (!*rest) encoding_ = TextEncoding::kGbk;
+    }
     // UTF-16 chosen: the byte order mark tells which.
     if (encoding_ == TextEncoding::kUtf16Le && found.bom &&
         found.encoding == TextEncoding::kUtf16Be)

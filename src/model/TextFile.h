@@ -17,7 +17,8 @@ public:
     // Bytes read from the file at a time.
     static constexpr std::size_t kChunkBytes = 1 << 16;
 
-    // encoding: nullopt finds it from the file's first bytes (see DetectEncoding). UTF-16 given
+    // encoding: nullopt finds it from the file's bytes (see DetectEncoding): from the first
+    // chunk, and a file that starts as UTF-8 is read through once more to be sure. UTF-16 given
     // as kUtf16Le is read big-endian when the file starts with that byte order mark.
     base::Result<void> Open(const std::string& path, std::optional<TextEncoding> encoding);
     // The next decoded text into out (replacing what it held); false once the file has ended.

@@ -314,7 +314,10 @@ TEST_F(DataInTest, SqlFilesInGbkAndUtf16AreDecoded) {
         utf16le += static_cast<char>(c >> 8);
     }
     const std::string gbk = "create table t(a);\ninsert into t values('" + kGbkChinese + "');\n";
-    for (const std::string& bytes : {utf8, gbk, utf16le}) {
+    // GBK only past the first read: the whole file decides, not its start.
+    const std::string gbkLate =
+        "-- " + std::string(model::TextFileReader::kChunkBytes + 10, 'x') + "\n" + gbk;
+    for (const std::string& bytes : {utf8, gbk, utf16le, gbkLate}) {
         const RunReport report = RunFile(bytes);
         EXPECT_FALSE(report.Failed()) << report.lines[0];
         EXPECT_EQ(Values("select a from t"), std::vector<std::string>{"中文"});
