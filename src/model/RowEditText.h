@@ -21,5 +21,8 @@ inline constexpr const char* kEditCannotRead = "无法分析该查询：";
 inline constexpr const char* kRowChanged = "该行在读取后已被修改或删除，未写入任何内容";
 // A row read again that no longer exists.
 inline constexpr const char* kRowGone = "该行已不存在";
+// Deleting many rows stopped by Esc or 停止: "删除已停止，已删除 N 行。".
+inline constexpr const char* kDeleteStoppedBefore = "删除已停止，已删除 ";
+inline constexpr const char* kDeleteStoppedAfter = " 行。";
 
 }  // namespace text

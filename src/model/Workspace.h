@@ -94,6 +94,8 @@ class Workspace {
 public:
     // While a query reads, the listener hears of more rows at most every this many ticks.
     static constexpr std::size_t kTicksPerGrowth = 4;
+    // Deleting many rows keeps the window alive (and hears Esc) after every this many rows.
+    static constexpr std::size_t kRowsPerTick = 64;
 
     Workspace(ProgramPaths paths, WorkspaceListener& listener);
     Workspace(const Workspace&) = delete;
@@ -231,7 +233,8 @@ public:
     // Inserts a row (nullopt: left to SQLite's default); it is appended to the rows on show.
     RowWrite InsertRow(const std::vector<std::optional<SqlValue>>& values);
     // Deletes rows on show (in ascending order), a statement each; stops at the first that
-    // fails or finds its row changed. The deleted rows leave the view.
+    // fails or finds its row changed, or at Cancel (a line says how many went). The deleted rows
+    // leave the view.
     RowWrite DeleteRows(const std::vector<std::size_t>& rows);
     // Reads a row on show again; kRowChanged when it no longer exists (it leaves the view).
     RowWrite ReloadShownRow(std::size_t row);

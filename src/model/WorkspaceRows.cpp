@@ -167,11 +167,18 @@ RowWrite Workspace::DeleteRows(const std::vector<std::size_t>& shownRows) {
         if (row < rows.RowCount()) targets.emplace_back(rows.StoredRow(row), RowOnShow(row));
     RowWrite result;
     // One write of Dorvel.db for all of them: a write each would take far longer than the deletes.
+    // Many rows take a while: the deletes run as a statement does, the window kept alive every
+    // few rows, Esc or 停止 stopping them between two rows (each row's delete is whole).
     holdHistory_ = true;
+    running_ = true;
+    cancelRequested_ = false;
+    runStart_ = std::chrono::steady_clock::now();
     struct Release {
         bool& hold;
-        ~Release() { hold = false; }
-    } release{holdHistory_};
+        bool& running;
+        ~Release() { hold = running = false; }
+    } release{holdHistory_, running_};
+    std::size_t deleted = 0;
     for (auto& [stored, old] : targets) {
         const WriteOutcome outcome = WriteRow(BuildDelete(query, old));
         if (!outcome.Ok()) {
@@ -184,8 +191,15 @@ RowWrite Workspace::DeleteRows(const std::vector<std::size_t>& shownRows) {
         }
         rows.HideRow(stored);
         KeepUndo(RowUndo::Kind::kDeleted, stored);
+        if (++deleted % kRowsPerTick != 0 || deleted == targets.size()) continue;
+        listener_.RowsEdited();
+        if (hooks_.progress) hooks_.progress();
+        if (cancelRequested_) {
+            Note(text::kDeleteStoppedBefore + std::to_string(deleted) + text::kDeleteStoppedAfter);
+            break;
+        }
     }
-    holdHistory_ = false;
+    holdHistory_ = running_ = false;
     if (remembered_.IsOpen() && !targets.empty()) HistoryWritten(history_.Flush());
     listener_.RowsEdited();
     return result;

@@ -212,6 +212,33 @@ TEST_F(WorkspaceRowsTest, FailuresAndRowsChangedElsewhereWriteNothingAndSaySo) {
               RowWrite::Status::kUnchanged);
 }
 
+TEST_F(WorkspaceRowsTest, DeletingManyRowsKeepsTheWindowAliveAndStopsBetweenRowsOnCancel) {
+    workspace_.Execute("with recursive k(i) as (select 4 union all select i + 1 from k where i < 1000) "
+                       "insert into t select i, 'x', i from k; commit");
+    workspace_.ShowRows({"t", model::ObjectKind::kTable});
+    ASSERT_EQ(workspace_.RowsOnShow().RowCount(), 1000u);
+    std::vector<std::size_t> all(1000);
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+    int ticks = 0;
+    bool runningAtTick = false;
+    workspace_.SetHooks({[&] {
+                             runningAtTick = workspace_.Running();
+                             if (++ticks == 3) workspace_.Cancel();
+                         },
+                         nullptr, nullptr});
+    heard_.lines.clear();
+    EXPECT_TRUE(workspace_.DeleteRows(all).Ok());
+    EXPECT_EQ(ticks, 3);
+    EXPECT_TRUE(runningAtTick);
+    EXPECT_FALSE(workspace_.Running());
+    const std::size_t gone = 3 * model::Workspace::kRowsPerTick;
+    ASSERT_FALSE(heard_.lines.empty());
+    EXPECT_EQ(heard_.lines.back(), "删除已停止，已删除 " + std::to_string(gone) + " 行。");
+    EXPECT_EQ(workspace_.RowsOnShow().RowCount(), 1000u - gone);
+    workspace_.Commit();
+    EXPECT_EQ(OtherReads("select count(*) from t"), std::to_string(1000 - gone));
+}
+
 TEST_F(WorkspaceRowsTest, ATypedQueryOfOneTableIsEditableAndRunsAsTyped) {
     workspace_.Execute("select name as 名字, n from t where id > 1");
     EXPECT_EQ(heard_.lines,
