@@ -135,6 +135,7 @@ void Workspace::Execute(std::string_view sql) {
     typedRollback_ = false;
     const RunReport report = RunTraced(sql);
     recording_ = false;
+    FlushHistory();
     lastRun_ = runStats_;
     lastRun_->elapsedMs = RunningMs();
     if (report.adoptStore) rowsSource_.reset();  // the typed query's rows are on show now

@@ -260,6 +260,8 @@ private:
     void RowEditsEnded(bool rolledBack);
     // Records a statement run; while holdHistory_, keeps it for one write at the end.
     void RecordHistory(std::string statement, int code, std::int64_t rows, std::int64_t ms);
+    // Writes the history kept back so far.
+    void FlushHistory();
     // Notes, once, a history that cannot be written.
     void HistoryWritten(const base::Result<void>& recorded);
 
@@ -298,6 +300,9 @@ private:
     data::RecentStore recent_{remembered_.Connection()};
     data::HistoryStore history_{remembered_.Connection()};
     bool historyFailureTold_ = false;
+    // During a run the history is written at most this often, and at its end.
+    static constexpr std::chrono::seconds kHistoryPeriod{2};
+    std::chrono::steady_clock::time_point historyWritten_;
     WindowHooks hooks_;
 
     // The rows on show are shown_, except while a query reads into reading_; a run that

@@ -200,7 +200,7 @@ RowWrite Workspace::DeleteRows(const std::vector<std::size_t>& shownRows) {
         }
     }
     holdHistory_ = running_ = false;
-    if (remembered_.IsOpen() && !targets.empty()) HistoryWritten(history_.Flush());
+    if (!targets.empty()) FlushHistory();
     listener_.RowsEdited();
     return result;
 }

@@ -58,8 +58,18 @@ void Workspace::RecordHistory(std::string statement, int code, std::int64_t rows
     entry.durationMs = ms;
     entry.resultCode = code;
     entry.rows = rows;
-    if (holdHistory_) return history_.Keep(entry);
-    HistoryWritten(history_.Record(entry));
+    history_.Keep(entry);
+    if (holdHistory_) return;
+    // A write of Dorvel.db waits for the disk: during a run of many statements they are written
+    // together every few seconds and at its end, not one write a statement.
+    const auto now = std::chrono::steady_clock::now();
+    if (running_ && now - historyWritten_ < kHistoryPeriod) return;
+    FlushHistory();
+}
+
+void Workspace::FlushHistory() {
+    historyWritten_ = std::chrono::steady_clock::now();
+    if (remembered_.IsOpen()) HistoryWritten(history_.Flush());
 }
 
 void Workspace::HistoryWritten(const base::Result<void>& recorded) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
 #include <functional>
 #include <span>
 #include <string>
@@ -272,6 +274,28 @@ TEST_F(WorkspaceTest, EmptiesAndDropsObjectsWithAwkwardNames) {
         EXPECT_EQ(heard_.rows, nullptr);
         workspace_.Commit();
     }
+}
+
+// A run of many statements writes its history together: one write of Dorvel.db a statement,
+// each waiting for the disk, made a script of short statements many times slower.
+TEST_F(WorkspaceTest, ARunOfManyStatementsWritesItsHistoryInAFewWrites) {
+    ASSERT_EQ(workspace_.OpenSettings(), "");
+    // SQLite counts the writes of a database in its header (bytes 24 to 27, big-endian).
+    const auto writes = [this] {
+        std::ifstream file(dir_.File("Dorvel.db"), std::ios::binary);
+        unsigned char header[28] = {};
+        file.read(reinterpret_cast<char*>(header), sizeof header);
+        return std::uint32_t{header[24]} << 24 | std::uint32_t{header[25]} << 16 |
+               std::uint32_t{header[26]} << 8 | std::uint32_t{header[27]};
+    };
+    std::string script = "create table h(a);";
+    for (int i = 0; i < 300; ++i) script += "insert into h values(" + std::to_string(i) + ");";
+    const std::uint32_t before = writes();
+    workspace_.Execute(script);
+    EXPECT_LE(writes() - before, 4u);
+    const auto kept = workspace_.History().Search("insert into h", workspace_.Path(), 1000);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->size(), 300u);
 }
 
 }  // namespace
