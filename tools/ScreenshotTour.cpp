@@ -23,6 +23,7 @@
 #include "dialogs/CreateTriggerDialog.h"
 #include "dialogs/HistoryDialog.h"
 #include "dialogs/RowEditorDialog.h"
+#include "dialogs/ExportDialog.h"
 #include "dialogs/ImportCsvDialog.h"
 #include "win/ErrorSink.h"
 #include "win/Gdiplus.h"
@@ -285,6 +286,22 @@ int wmain(int argc, wchar_t** argv) {
 
     // The popup menu of a table node, opened by a real right click.
     const HTREEITEM tables = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+
+    // 导出… on the table 学生, with a file typed in.
+    if (HTREEITEM student = FindChild(tree, tables, L"学生")) {
+        window.onDialogOpened = [&](dialogs::DialogWindow& dialog) {
+            if (auto* exportDialog = dynamic_cast<dialogs::ExportDialog*>(&dialog))
+                exportDialog->File().SetText(settings + "\\学生.csv");
+            Settle(500);
+            CaptureWindow(dialog.Hwnd(), L"export");
+            dialog.End(IDCANCEL);
+        };
+        TreeView_SelectItem(tree, student);
+        Settle(600, g_main, accel);  // the table's rows are read after the click
+        PostMessageW(g_main, WM_COMMAND, app::kCmdExportObject, 0);
+        Settle(1200, g_main, accel);
+        window.onDialogOpened = nullptr;
+    }
     if (HTREEITEM student = FindChild(tree, tables, L"学生")) {
         RECT rc{};
         TreeView_GetItemRect(tree, student, &rc, TRUE);

@@ -382,6 +382,12 @@ TEST_F(MainWindowTest, AMenuShowsTheWorkspacesStatesWhenItOpens) {
     for (UINT c : {app::kCmdDisconnect, app::kCmdRefresh}) EXPECT_FALSE(grayed(file, c)) << c;
     for (UINT c : {app::kCmdExecute, app::kCmdRollback, app::kCmdCommit, app::kCmdTransaction})
         EXPECT_FALSE(grayed(edit, c)) << c;
+    // The tree's popup menus take the same states when they open.
+    const HMENU table = w.GetMenus().Popup(model::PopupKind::Table);
+    SendMessageW(w.Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(table), 0);
+    for (UINT c : {app::kCmdEmptyTable, app::kCmdExportObject, app::kCmdImportCsv,
+                   app::kCmdCopyCreate})
+        EXPECT_FALSE(grayed(table, c)) << c;
 
     // A typed COMMIT ends the transaction: the next opening grays its items again.
     ASSERT_FALSE(workspace.Run("commit", rows).Failed());
