@@ -200,6 +200,7 @@ RowWrite Workspace::DeleteRows(const std::vector<std::size_t>& shownRows) {
         }
     }
     holdHistory_ = running_ = false;
+    listener_.RunEnded();
     if (!targets.empty()) FlushHistory();
     listener_.RowsEdited();
     return result;

@@ -318,10 +318,37 @@ TEST_F(RowEditTest, AViewRefusesEditingWithItsLine) {
 
 }  // namespace
 
-TEST_F(RowEditTest, TheRowsStayScrollableBehindTheEditorAndNothingElseOfTheWindowActs) {
+// A table of 300 rows.
+std::string ManyRows() {
     std::string schema = "create table t(id integer primary key, v text);";
     for (int i = 1; i <= 300; ++i) schema += "insert into t values(" + std::to_string(i) + ", 'r');";
-    Start(schema.c_str());
+    return schema;
+}
+
+TEST_F(RowEditTest, DeletingManyRowsRunsLikeAStatementAndEscStopsItBetweenRows) {
+    Start(ManyRows().c_str());
+    ShowFromTree(0, "t");
+    ASSERT_EQ(Rows(), 300);
+    SendMessageW(window_->Hwnd(), WM_COMMAND, app::kCmdSelectAll, 0);
+    sink_.answers.push_back(IDYES);
+    int ticks = 0;
+    window_->onProgress = [&] {
+        if (++ticks == 1) PostMessageW(List(), WM_KEYDOWN, VK_ESCAPE, 0);
+    };
+    PressKey(List(), VK_DELETE);
+    Pump();
+    window_->onProgress = nullptr;
+    EXPECT_EQ(ticks, 1);
+    const int gone = static_cast<int>(model::Workspace::kRowsPerTick);
+    EXPECT_EQ(Rows(), 300 - gone);
+    // The running note is gone again, and the stop has the last word.
+    EXPECT_EQ(LastLine(), "删除已停止，已删除 " + std::to_string(gone) + " 行。");
+    EXPECT_FALSE(window_->Running());
+    EXPECT_TRUE(window_->GetWorkspace().InTransaction());  // waiting for 提交, like typed SQL
+}
+
+TEST_F(RowEditTest, TheRowsStayScrollableBehindTheEditorAndNothingElseOfTheWindowActs) {
+    Start(ManyRows().c_str());
     ShowFromTree(0, "t");
     ASSERT_EQ(Rows(), 300);
     ClickRow(0);
