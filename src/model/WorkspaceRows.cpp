@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/Text.h"
+#include "model/LockWait.h"
 #include "model/ModelText.h"
 #include "model/RowEditText.h"
 #include "model/RowStatementText.h"
@@ -69,9 +70,32 @@ WriteOutcome Workspace::WriteRow(const RowStatement& statement) {
     const bool wasInTransaction = InTransaction();
     bool began = false;
     const auto started = std::chrono::steady_clock::now();
-    WriteOutcome outcome = RunRowStatement(db_, statement, [&](const data::Statement& stmt) {
-        return session_.BeginIfNeeded(stmt, &began);
-    });
+    // Another program's lock is waited for as a statement waits for it: the window kept alive
+    // (its input dropped), Esc or 停止 giving the wait up.
+    const bool wasRunning = std::exchange(running_, true);
+    if (!wasRunning) {
+        cancelRequested_ = false;
+        runStart_ = started;
+    }
+    bool waited = false;
+    WriteOutcome outcome;
+    {
+        struct Restore {
+            bool& running;
+            bool was;
+            ~Restore() { running = was; }
+        } restore{running_, wasRunning};
+        LockWait wait(db_, [&] {
+            waited = true;
+            if (hooks_.progress) hooks_.progress();
+            return !cancelRequested_;
+        });
+        outcome = RunRowStatement(db_, statement, [&](const data::Statement& stmt) {
+            return session_.BeginIfNeeded(stmt, &began);
+        });
+        wait.RethrowIfFailed();
+    }
+    if (waited && !wasRunning) listener_.RunEnded();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - started)
                         .count();

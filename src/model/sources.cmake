@@ -7,6 +7,7 @@ set(DORVEL_MODEL_SOURCES
     src/model/Workspace.cpp
     src/model/WorkspaceTools.cpp
     src/model/WorkspaceFiles.cpp
+    src/model/LockWait.cpp
     src/model/WorkspaceExport.cpp
     src/model/Export.cpp
     src/model/TableSource.cpp

@@ -212,6 +212,28 @@ TEST_F(WorkspaceRowsTest, FailuresAndRowsChangedElsewhereWriteNothingAndSaySo) {
               RowWrite::Status::kUnchanged);
 }
 
+TEST_F(WorkspaceRowsTest, ALockHeldElsewhereIsWaitedForWithTheWindowAliveAndCanBeGivenUp) {
+    ASSERT_EQ(other_.Exec("begin immediate"), 0);
+    int ticks = 0;
+    bool runningAtTick = false;
+    workspace_.SetHooks({[&] {
+                             runningAtTick = workspace_.Running();
+                             if (++ticks == 2) workspace_.Cancel();
+                         },
+                         nullptr, nullptr});
+    const RowWrite locked = workspace_.UpdateRow(0, {std::nullopt, SqlValue{"x"}, std::nullopt});
+    EXPECT_EQ(ticks, 2);
+    EXPECT_TRUE(runningAtTick);
+    EXPECT_FALSE(workspace_.Running());
+    EXPECT_EQ(locked.status, RowWrite::Status::kFailed);
+    EXPECT_EQ(locked.message, "database is locked");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "c"}));
+    // Once the lock has gone the same write goes through.
+    ASSERT_EQ(other_.Exec("rollback"), 0);
+    EXPECT_TRUE(workspace_.UpdateRow(0, {std::nullopt, SqlValue{"x"}, std::nullopt}).Ok());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"x", "b", "c"}));
+}
+
 TEST_F(WorkspaceRowsTest, DeletingManyRowsKeepsTheWindowAliveAndStopsBetweenRowsOnCancel) {
     workspace_.Execute("with recursive k(i) as (select 4 union all select i + 1 from k where i < 1000) "
                        "insert into t select i, 'x', i from k; commit");
