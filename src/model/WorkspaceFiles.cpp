@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "model/CsvImportRun.h"
+#include "model/LockWait.h"
 #include "model/ModelText.h"
 #include "model/SqlFileRun.h"
 #include "model/Workspace.h"
@@ -65,7 +66,13 @@ ImportResult Workspace::ImportCsv(const ImportJob& job) {
             ~Running() { flag = false; }
         } running{running_ = true};
         try {
+            // Another program's lock is waited for with the window alive, as a statement's is.
+            LockWait wait(db_, [this] {
+                if (hooks_.progress) hooks_.progress();
+                return !cancelRequested_;
+            });
             result = model::ImportCsv(db_, session_, job, hooks);
+            wait.RethrowIfFailed();
         } catch (...) {
             importRun_.reset();
             listener_.RunEnded();

@@ -11,6 +11,7 @@
 #include "data/Platform.h"
 #include "data/SqlText.h"
 #include "data/SqliteLibrary.h"
+#include "model/CsvImportRun.h"
 #include "model/Workspace.h"
 
 namespace {
@@ -296,6 +297,27 @@ TEST_F(WorkspaceTest, ARunOfManyStatementsWritesItsHistoryInAFewWrites) {
     const auto kept = workspace_.History().Search("insert into h", workspace_.Path(), 1000);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->size(), 300u);
+}
+
+TEST_F(WorkspaceTest, AnImportWaitsForAnotherProgramsLockWithTheWindowAliveAndCanGiveItUp) {
+    workspace_.Execute("create table t(a, b); commit");
+    std::ofstream(dir_.File("in.csv")) << "1,2\n3,4\n";
+    const model::ImportJob job{dir_.File("in.csv"), {.header = false}, "t", false};
+    data::SqliteLibrary other{data::ProgramDirectory()};
+    ASSERT_EQ(other.Open(dir_.File("w.db")), 0);
+    ASSERT_EQ(other.Exec("begin immediate"), 0);
+    int ticks = 0;
+    workspace_.SetHooks({[&] {
+                             if (++ticks == 2) workspace_.Cancel();
+                         },
+                         nullptr, nullptr});
+    const model::ImportResult locked = workspace_.ImportCsv(job);
+    EXPECT_FALSE(locked.ok);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_NE(locked.line.find("database is locked"), std::string::npos) << locked.line;
+    ASSERT_EQ(other.Exec("rollback"), 0);
+    EXPECT_TRUE(workspace_.ImportCsv(job).ok);
+    EXPECT_EQ(Values("select count(*) from t"), std::vector<std::string>{"2"});
 }
 
 }  // namespace
