@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,24 +132,19 @@ protected:
         return TreeChildTexts(TreeHwnd(), Category(category));
     }
     HTREEITEM Object(int category, const std::string& name) const {
-        for (HTREEITEM c = TreeView_GetChild(TreeHwnd(), Category(category)); c;
-             c = TreeView_GetNextSibling(TreeHwnd(), c))
-            if (Text(c) == name) return c;
-        return nullptr;
+        return TreeChildByText(TreeHwnd(), Category(category), name);
     }
     // A real right click on the item's text; the tree selects it and asks for its popup.
     void RightClickOn(HTREEITEM item) {
         ASSERT_NE(item, nullptr);
-        TreeView_EnsureVisible(TreeHwnd(), item);
-        RECT rc{};
-        ASSERT_TRUE(TreeView_GetItemRect(TreeHwnd(), item, &rc, TRUE));
-        RightClick(TreeHwnd(), {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+        const std::optional<POINT> at = TreeItemMiddle(TreeHwnd(), item);
+        ASSERT_TRUE(at);
+        RightClick(TreeHwnd(), *at);
     }
     void LeftClickOn(HTREEITEM item) {
-        TreeView_EnsureVisible(TreeHwnd(), item);
-        RECT rc{};
-        ASSERT_TRUE(TreeView_GetItemRect(TreeHwnd(), item, &rc, TRUE));
-        Click(TreeHwnd(), {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+        const std::optional<POINT> at = TreeItemMiddle(TreeHwnd(), item);
+        ASSERT_TRUE(at);
+        Click(TreeHwnd(), *at);
     }
 
     int DataRows() const { return ListView_GetItemCount(window_->Results().DataList()); }

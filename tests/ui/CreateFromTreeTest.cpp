@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -221,10 +222,9 @@ protected:
     // A real right click on the item's text; the tree selects it and asks for its popup.
     void RightClickOn(HTREEITEM item) {
         ASSERT_NE(item, nullptr);
-        TreeView_EnsureVisible(TreeHwnd(), item);
-        RECT rc{};
-        ASSERT_TRUE(TreeView_GetItemRect(TreeHwnd(), item, &rc, TRUE));
-        RightClick(TreeHwnd(), {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+        const std::optional<POINT> at = TreeItemMiddle(TreeHwnd(), item);
+        ASSERT_TRUE(at);
+        RightClick(TreeHwnd(), *at);
     }
 
     SignallingErrorSink sink_;

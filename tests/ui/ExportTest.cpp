@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,17 +79,12 @@ protected:
 
     HWND TreeHwnd() const { return window_->Tree().Hwnd(); }
     HTREEITEM Child(int category, const std::string& name) const {
-        const HTREEITEM parent = TreeRootItem(TreeHwnd(), category);
-        for (HTREEITEM c = TreeView_GetChild(TreeHwnd(), parent); c;
-             c = TreeView_GetNextSibling(TreeHwnd(), c))
-            if (TreeItemText(TreeHwnd(), c) == name) return c;
-        return nullptr;
+        return TreeChildByText(TreeHwnd(), TreeRootItem(TreeHwnd(), category), name);
     }
     POINT Middle(HTREEITEM item) const {
-        RECT rc{};
-        TreeView_EnsureVisible(TreeHwnd(), item);
-        EXPECT_TRUE(TreeView_GetItemRect(TreeHwnd(), item, &rc, TRUE));
-        return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        const std::optional<POINT> at = TreeItemMiddle(TreeHwnd(), item);
+        EXPECT_TRUE(at);
+        return at.value_or(POINT{});
     }
     // A right click on the object, which makes it current and asks for its popup.
     void RightClickOn(int category, const std::string& name) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,13 +71,11 @@ protected:
     // Shows the rows of a table (category 0) or a view (1) by a click in the tree.
     void ShowFromTree(int category, const std::string& name) {
         const HWND tree = window_->Tree().Hwnd();
-        HTREEITEM item = TreeView_GetChild(tree, TreeRootItem(tree, category));
-        while (item && TreeItemText(tree, item) != name) item = TreeView_GetNextSibling(tree, item);
+        const HTREEITEM item = TreeChildByText(tree, TreeRootItem(tree, category), name);
         ASSERT_NE(item, nullptr) << name;
-        TreeView_EnsureVisible(tree, item);
-        RECT rc{};
-        ASSERT_TRUE(TreeView_GetItemRect(tree, item, &rc, TRUE));
-        Click(tree, {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+        const std::optional<POINT> at = TreeItemMiddle(tree, item);
+        ASSERT_TRUE(at);
+        Click(tree, *at);
         Pump();
     }
 

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,4 +34,20 @@ inline std::vector<std::string> TreeChildTexts(HWND tree, HTREEITEM parent) {
     for (HTREEITEM c = TreeView_GetChild(tree, parent); c; c = TreeView_GetNextSibling(tree, c))
         texts.push_back(TreeItemText(tree, c));
     return texts;
+}
+
+// The child of parent whose text is text; null when there is none.
+inline HTREEITEM TreeChildByText(HWND tree, HTREEITEM parent, const std::string& text) {
+    for (HTREEITEM c = TreeView_GetChild(tree, parent); c; c = TreeView_GetNextSibling(tree, c))
+        if (TreeItemText(tree, c) == text) return c;
+    return nullptr;
+}
+
+// The middle of the item's text, scrolled into view, in the tree's client coordinates: where a
+// person clicks it. Nothing when the tree gives no rectangle for it.
+inline std::optional<POINT> TreeItemMiddle(HWND tree, HTREEITEM item) {
+    TreeView_EnsureVisible(tree, item);
+    RECT rc{};
+    if (!TreeView_GetItemRect(tree, item, &rc, TRUE)) return std::nullopt;
+    return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
 }
