@@ -8,21 +8,6 @@
 #include "model/ModelText.h"
 
 namespace model {
-namespace {
-
-// Keeps the running flag true for exactly the span of a run, exceptions included.
-class RunningScope {
-public:
-    explicit RunningScope(bool& running) : running_(running) { running_ = true; }
-    ~RunningScope() { running_ = false; }
-    RunningScope(const RunningScope&) = delete;
-    RunningScope& operator=(const RunningScope&) = delete;
-
-private:
-    bool& running_;
-};
-
-}  // namespace
 
 ProgramPaths ProgramPaths::OfProgram() {
     const std::string dir = data::ProgramDirectory();
@@ -264,8 +249,25 @@ RunReport Workspace::RunShown(std::string_view sql, bool showLines, std::size_t 
     return RunShown(WholeText(sql), showLines, options);
 }
 
+Workspace::RunScope::RunScope(Workspace& workspace)
+    : workspace_(workspace), outer_(!std::exchange(workspace.running_, true)) {
+    if (!outer_) return;
+    workspace_.cancelRequested_ = false;
+    workspace_.runStart_ = std::chrono::steady_clock::now();
+}
+
+Workspace::RunScope::~RunScope() {
+    if (!outer_) return;
+    workspace_.running_ = false;
+    workspace_.listener_.RunEnded();
+}
+
+bool Workspace::KeepAlive() {
+    if (hooks_.progress) hooks_.progress();
+    return !cancelRequested_;
+}
+
 RunReport Workspace::RunShown(const ScriptSource& script, bool showLines, const RunOptions& given) {
-    cancelRequested_ = false;
     runTrace_ = std::unexpected(std::string());
     showingReading_ = false;
     showingRunSet_ = false;
@@ -273,7 +275,6 @@ RunReport Workspace::RunShown(const ScriptSource& script, bool showLines, const 
     runSets_.clear();
     reading_.SetBudget(resultBudget_);  // the whole budget, for the run's result sets
     runStats_ = {};
-    runStart_ = std::chrono::steady_clock::now();
     runTicks_ = grewAtTick_ = 0;
     RunOptions options = given;
     options.statementEnded = [this](const StatementEnd& end) { StatementEnded(end); };
@@ -289,18 +290,8 @@ RunReport Workspace::RunShown(const ScriptSource& script, bool showLines, const 
             listener_.LinesAdded(lines);
         };
     }
-    RunReport report;
-    {
-        const RunningScope running(running_);
-        try {
-            report = RunScript(session_, script, reading_, options);
-        } catch (...) {
-            listener_.RunEnded();
-            throw;
-        }
-    }
-    listener_.RunEnded();
-    return report;
+    const RunScope run(*this);
+    return RunScript(session_, script, reading_, options);
 }
 
 bool Workspace::OnProgress() {

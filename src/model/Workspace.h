@@ -242,6 +242,24 @@ public:
     void NoteNotEditable();
 
 private:
+    // A run outside the statement path as well as on it (an export, an import, row writes):
+    // while it lasts the window drops its input and Esc or 停止 cancels, and the tool strip's
+    // clock runs from its start; at its end the listener hears RunEnded. Inside a run already
+    // going on it changes nothing.
+    class RunScope {
+    public:
+        explicit RunScope(Workspace& workspace);
+        ~RunScope();
+        RunScope(const RunScope&) = delete;
+        RunScope& operator=(const RunScope&) = delete;
+
+    private:
+        Workspace& workspace_;
+        bool outer_;
+    };
+    // Keeps the window alive during such a run; false once the user asked to stop.
+    bool KeepAlive();
+
     struct RowUndo {
         enum class Kind { kEdited, kInserted, kDeleted } kind;
         std::size_t storedRow;
@@ -258,7 +276,7 @@ private:
     // The transaction that held the row edits has ended: by a rollback their old values come
     // back on show; by a commit they stay.
     void RowEditsEnded(bool rolledBack);
-    // Records a statement run; while holdHistory_, keeps it for one write at the end.
+    // Records a statement run; during a run, keeps it for one write every few seconds.
     void RecordHistory(std::string statement, int code, std::int64_t rows, std::int64_t ms);
     // Writes the history kept back so far.
     void FlushHistory();
@@ -340,7 +358,6 @@ private:
     std::expected<EditableQuery, std::string> runTrace_ = std::unexpected(std::string());
     std::string runText_;  // the statement a traced query stands for, in the history
     bool typedRollback_ = false;  // the run had a ROLLBACK of its own
-    bool holdHistory_ = false;    // a command of many row writes: its history in one write
     std::vector<RowUndo> rowUndo_;  // the row edits of the open transaction, oldest first
     const SqlFileSource* fileRun_ = nullptr;  // the SQL file running, for its progress
     std::optional<FileProgress> importRun_;   // the import's progress at its last tick

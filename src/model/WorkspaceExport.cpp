@@ -9,24 +9,13 @@ namespace model {
 template <class T>
 T Workspace::RunExportPass(const std::optional<SchemaObject>& object,
                            const std::function<T(ExportSource&, const ExportHooks&)>& pass) {
-    cancelRequested_ = false;
-    runStart_ = std::chrono::steady_clock::now();
     ExportHooks hooks;
     hooks.progress = [this] { return OnProgress(); };
     TableSource table(session_, object ? object->name : std::string());
     StoreSource store(*onShow_);
     ExportSource& source = object ? static_cast<ExportSource&>(table) : store;
-    running_ = true;
-    try {
-        T result = pass(source, hooks);
-        running_ = false;
-        listener_.RunEnded();
-        return result;
-    } catch (...) {
-        running_ = false;
-        listener_.RunEnded();
-        throw;
-    }
+    const RunScope run(*this);
+    return pass(source, hooks);
 }
 
 std::optional<GbkFinding> Workspace::CheckExportGbk(const std::optional<SchemaObject>& object,

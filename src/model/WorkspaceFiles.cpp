@@ -51,36 +51,25 @@ std::optional<FileProgress> Workspace::FileRunProgress() const {
 
 ImportResult Workspace::ImportCsv(const ImportJob& job) {
     if (running_ || !IsOpen()) return {false, 0, {}};
-    cancelRequested_ = false;
-    runStart_ = std::chrono::steady_clock::now();
     ImportHooks hooks;
     hooks.progress = [this](const FileProgress& progress) {
         importRun_ = progress;
-        if (hooks_.progress) hooks_.progress();
-        return !cancelRequested_;
+        return KeepAlive();
     };
     ImportResult result;
     {
-        struct Running {
-            bool& flag;
-            ~Running() { flag = false; }
-        } running{running_ = true};
+        const RunScope run(*this);
         try {
             // Another program's lock is waited for with the window alive, as a statement's is.
-            LockWait wait(db_, [this] {
-                if (hooks_.progress) hooks_.progress();
-                return !cancelRequested_;
-            });
+            LockWait wait(db_, [this] { return KeepAlive(); });
             result = model::ImportCsv(db_, session_, job, hooks);
             wait.RethrowIfFailed();
         } catch (...) {
             importRun_.reset();
-            listener_.RunEnded();
             throw;
         }
     }
     importRun_.reset();
-    listener_.RunEnded();
     Note(result.line);
     ListCatalog();
     // The rows on show may be the table's, which has more now.

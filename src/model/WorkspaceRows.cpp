@@ -72,30 +72,15 @@ WriteOutcome Workspace::WriteRow(const RowStatement& statement) {
     const auto started = std::chrono::steady_clock::now();
     // Another program's lock is waited for as a statement waits for it: the window kept alive
     // (its input dropped), Esc or 停止 giving the wait up.
-    const bool wasRunning = std::exchange(running_, true);
-    if (!wasRunning) {
-        cancelRequested_ = false;
-        runStart_ = started;
-    }
-    bool waited = false;
     WriteOutcome outcome;
     {
-        struct Restore {
-            bool& running;
-            bool was;
-            ~Restore() { running = was; }
-        } restore{running_, wasRunning};
-        LockWait wait(db_, [&] {
-            waited = true;
-            if (hooks_.progress) hooks_.progress();
-            return !cancelRequested_;
-        });
+        const RunScope run(*this);
+        LockWait wait(db_, [this] { return KeepAlive(); });
         outcome = RunRowStatement(db_, statement, [&](const data::Statement& stmt) {
             return session_.BeginIfNeeded(stmt, &began);
         });
         wait.RethrowIfFailed();
     }
-    if (waited && !wasRunning) listener_.RunEnded();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - started)
                         .count();
@@ -190,41 +175,33 @@ RowWrite Workspace::DeleteRows(const std::vector<std::size_t>& shownRows) {
     for (const std::size_t row : shownRows)
         if (row < rows.RowCount()) targets.emplace_back(rows.StoredRow(row), RowOnShow(row));
     RowWrite result;
-    // One write of Dorvel.db for all of them: a write each would take far longer than the deletes.
     // Many rows take a while: the deletes run as a statement does, the window kept alive every
-    // few rows, Esc or 停止 stopping them between two rows (each row's delete is whole).
-    holdHistory_ = true;
-    running_ = true;
-    cancelRequested_ = false;
-    runStart_ = std::chrono::steady_clock::now();
-    struct Release {
-        bool& hold;
-        bool& running;
-        ~Release() { hold = running = false; }
-    } release{holdHistory_, running_};
-    std::size_t deleted = 0;
-    for (auto& [stored, old] : targets) {
-        const WriteOutcome outcome = WriteRow(BuildDelete(query, old));
-        if (!outcome.Ok()) {
-            result = Failed(outcome);
-            break;
-        }
-        if (outcome.TouchedNothing()) {
-            result = {RowWrite::Status::kRowChanged, text::kRowChanged};
-            break;
-        }
-        rows.HideRow(stored);
-        KeepUndo(RowUndo::Kind::kDeleted, stored);
-        if (++deleted % kRowsPerTick != 0 || deleted == targets.size()) continue;
-        listener_.RowsEdited();
-        if (hooks_.progress) hooks_.progress();
-        if (cancelRequested_) {
-            Note(text::kDeleteStoppedBefore + std::to_string(deleted) + text::kDeleteStoppedAfter);
-            break;
+    // few rows, Esc or 停止 stopping them between two rows (each row's delete is whole). Their
+    // history is written as a run's is: every few seconds and at the end.
+    {
+        const RunScope run(*this);
+        std::size_t deleted = 0;
+        for (auto& [stored, old] : targets) {
+            const WriteOutcome outcome = WriteRow(BuildDelete(query, old));
+            if (!outcome.Ok()) {
+                result = Failed(outcome);
+                break;
+            }
+            if (outcome.TouchedNothing()) {
+                result = {RowWrite::Status::kRowChanged, text::kRowChanged};
+                break;
+            }
+            rows.HideRow(stored);
+            KeepUndo(RowUndo::Kind::kDeleted, stored);
+            if (++deleted % kRowsPerTick != 0 || deleted == targets.size()) continue;
+            listener_.RowsEdited();
+            if (!KeepAlive()) {
+                Note(text::kDeleteStoppedBefore + std::to_string(deleted) +
+                     text::kDeleteStoppedAfter);
+                break;
+            }
         }
     }
-    holdHistory_ = running_ = false;
-    listener_.RunEnded();
     if (!targets.empty()) FlushHistory();
     listener_.RowsEdited();
     return result;

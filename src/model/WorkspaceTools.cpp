@@ -59,7 +59,6 @@ void Workspace::RecordHistory(std::string statement, int code, std::int64_t rows
     entry.resultCode = code;
     entry.rows = rows;
     history_.Keep(entry);
-    if (holdHistory_) return;
     // A write of Dorvel.db waits for the disk: during a run of many statements they are written
     // together every few seconds and at its end, not one write a statement.
     const auto now = std::chrono::steady_clock::now();
