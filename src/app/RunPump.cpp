@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/UiText.h"
+#include "win/MessageLoop.h"
 
 namespace app {
 namespace {
@@ -11,15 +12,6 @@ namespace {
 // Messages are looked at every 50 ms while a statement runs; a burst larger than this waits for
 // the next tick, so a window that keeps asking to be painted cannot hold the statement up.
 constexpr int kMessagesPerTick = 256;
-
-bool IsKeyboardInput(UINT msg) {
-    return msg >= WM_KEYFIRST && msg <= WM_KEYLAST;
-}
-
-bool IsMouseInput(UINT msg) {
-    return (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) ||
-           (msg >= WM_NCMOUSEMOVE && msg <= WM_NCXBUTTONDBLCLK);
-}
 
 }  // namespace
 
@@ -41,11 +33,11 @@ void RunPump::Pump() {
             continue;
         }
         // Input would start a command inside the running one; only Esc is heard, as a stop.
-        if (IsKeyboardInput(msg.message)) {
+        if (win::IsKeyboardInput(msg.message)) {
             if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) workspace_.Cancel();
             continue;
         }
-        if (IsMouseInput(msg.message) && (!stopButton || msg.hwnd != stopButton)) continue;
+        if (win::IsMouseInput(msg.message) && (!stopButton || msg.hwnd != stopButton)) continue;
         DispatchMessageW(&msg);
     }
 }

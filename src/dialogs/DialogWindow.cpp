@@ -79,10 +79,7 @@ bool DialogWindow::DropForOwner(MSG& msg) const {
     if (!msg.hwnd || !owner_ || GetAncestor(msg.hwnd, GA_ROOT) != owner_) return false;
     if (msg.message == WM_DROPFILES) return true;
     const UINT m = msg.message;
-    const bool key = m >= WM_KEYFIRST && m <= WM_KEYLAST;
-    const bool mouse = (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
-                       (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK);
-    if (!key && !mouse) return false;
+    if (!win::IsKeyboardInput(m) && !win::IsMouseInput(m)) return false;
     if (msg.hwnd != readable_) return true;
     switch (m) {
         // Scrolling and choosing rows; a double click or a right click would start a command.

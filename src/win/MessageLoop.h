@@ -13,6 +13,13 @@ namespace win {
 // in a multi-line edit into WM_CLOSE and Enter into IDOK.
 void ProcessMessage(MSG& msg, HWND mainWindow, HACCEL accelerators);
 
+// Input messages: those a key makes, and those the mouse makes over a client area or a frame.
+constexpr bool IsKeyboardInput(UINT msg) { return msg >= WM_KEYFIRST && msg <= WM_KEYLAST; }
+constexpr bool IsMouseInput(UINT msg) {
+    return (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) ||
+           (msg >= WM_NCMOUSEMOVE && msg <= WM_NCXBUTTONDBLCLK);
+}
+
 // GetMessageW until WM_QUIT; returns its exit code.
 int RunMessageLoop(HWND mainWindow, HACCEL accelerators);
 
