@@ -74,8 +74,12 @@ private:
             if (!Tick()) return Stop{};
         }
         types_ = guess.Types();
-        file_ = CsvFile();  // read again from the start for the rows
-        if (auto opened = file_.Open(job_.path, job_.settings); !opened)
+        // Read again from the start for the rows, in the encoding the first pass found: the
+        // whole file need not be looked through for it a second time.
+        CsvSettings again = job_.settings;
+        again.encoding = file_.Encoding();
+        file_ = CsvFile();
+        if (auto opened = file_.Open(job_.path, again); !opened)
             return Stop{0, opened.error().message};
         return std::nullopt;
     }
